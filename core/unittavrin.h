@@ -1,0 +1,87 @@
+// The automaton core: field, coordinate rings, rule, generation step and
+// random fill. Plain procedures over global data; knows nothing of a window.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tavrin {
+
+constexpr int FeldBreite = 80;  // columns, x = 1..80
+constexpr int FeldHoehe = 24;   // rows, y = 1..24
+
+// A cell state, 0..15.
+using S = std::uint8_t;
+
+// One field, stored column after column: cell (x, y) lies at byte
+// (x - 1) * 24 + (y - 1). Indexed 1-based as R[x][y].
+struct Raum {
+    class Spalte {
+    public:
+        explicit constexpr Spalte(S* erste) : erste_(erste) {}
+        constexpr S& operator[](int y) const { return erste_[y - 1]; }
+
+    private:
+        S* erste_;
+    };
+    class KonstSpalte {
+    public:
+        explicit constexpr KonstSpalte(const S* erste) : erste_(erste) {}
+        constexpr const S& operator[](int y) const { return erste_[y - 1]; }
+
+    private:
+        const S* erste_;
+    };
+
+    Spalte operator[](int x) { return Spalte(bytes + (x - 1) * FeldHoehe); }
+    KonstSpalte operator[](int x) const { return KonstSpalte(bytes + (x - 1) * FeldHoehe); }
+
+    S bytes[FeldBreite * FeldHoehe];
+};
+static_assert(sizeof(Raum) == 1920, "a field is 1920 bytes, one per cell");
+
+// Whole fields are cleared and copied as one block.
+void Leeren(Raum& R);
+void Kopieren(const Raum& Von, Raum& Nach);
+
+// One node of a coordinate ring.
+struct Inhalt;
+using Zahl = Inhalt*;
+struct Inhalt {
+    std::int32_t I;  // the coordinate this node stands for
+    Zahl V;          // previous coordinate (1 links back to the highest)
+    Zahl N;          // next coordinate (the highest links on to 1)
+};
+
+// The current generation (shown) and the next one.
+extern Raum A;
+extern Raum B;
+
+// Ring anchors (coordinate 1), ring cursors, and the node last allocated.
+extern Zahl XA;
+extern Zahl YA;
+extern Zahl X;
+extern Zahl Y;
+extern Zahl N;
+
+// Builds the X ring (80 nodes), then the Y ring (24 nodes); leaves the
+// cursors on the last nodes. If a node cannot be allocated, frees every node
+// built so far, leaves anchors, cursors and N null, and rethrows.
+void Aufbau();
+
+// Free a ring recursively from the given node, which is always its anchor.
+void AbbauX(Zahl X);
+void AbbauY(Zahl Y);
+
+// The next state of the cell under the cursors X and Y, read from R.
+S Neu(const Raum& R, const Zahl& X, const Zahl& Y);
+
+// One generation of every cell of Von, written into Nach (a different field).
+// Does nothing while the rings are absent.
+void Spiel(const Raum& Von, Raum& Nach);
+
+// Overwrites every cell of Von with a state drawn from the program's own
+// generator, row by row.
+void Zufall(Raum& Von);
+
+}  // namespace tavrin
