@@ -1,5 +1,7 @@
 #include "unittavrin.h"
 
+#include "knoten.h"
+
 #include <cstring>
 #include <new>
 #include <random>
@@ -35,11 +37,12 @@ void freeOpenRing(Zahl anker, Zahl cursor)
 // Appends nodes 1..laenge in rising order, then closes the ring.
 void baueRing(Zahl& anker, Zahl& cursor, int laenge)
 {
-    anker = new Inhalt{1, nullptr, nullptr};
+    anker = neuerKnoten();
     cursor = anker;
+    cursor->I = 1;
     try {
         for (int i = 2; i <= laenge; ++i) {
-            N = new Inhalt{0, nullptr, nullptr};
+            N = neuerKnoten();
             cursor->N = N;
             N->V = cursor;
             cursor = N;

@@ -1,0 +1,71 @@
+// A synchronous repaint of the field grid against a plain widget of the same
+// size that fills 1920 rectangles, in one run on the offscreen platform.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <QWindow>
+
+#include "ratio_reporter.h"
+#include "umain.h"
+#include "unittavrin.h"
+
+namespace {
+
+// repaint() paints nothing until the window is on screen.
+void showExposed(QWidget& widget)
+{
+    widget.show();
+    while (!widget.windowHandle() || !widget.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class PlainCells : public QWidget {
+public:
+    PlainCells() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        for (int row = 0; row < 24; ++row)
+            for (int col = 0; col < 80; ++col)
+                painter.fillRect(col * 10, row * 20, 10, 20, QColor::fromRgb(((col + row) & 1) ? 0xFF0000 : 0x00FF00));
+    }
+};
+
+void BM_SpielfeldRepaint(benchmark::State& state)
+{
+    TfrmMain window;
+    window.tmrAnimation.stop();
+    showExposed(window);
+    tavrin::Zufall(tavrin::A);
+    for (auto _ : state)
+        window.Spielfeld->repaint();
+}
+BENCHMARK(BM_SpielfeldRepaint);
+
+void BM_PlainRepaint(benchmark::State& state)
+{
+    PlainCells plain;
+    plain.resize(809, 488);
+    showExposed(plain);
+    for (auto _ : state)
+        plain.repaint();
+}
+BENCHMARK(BM_PlainRepaint);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_SCALE_FACTOR", "1");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("BM_SpielfeldRepaint", "BM_PlainRepaint", 1.2);
+    benchmark::Shutdown();
+    return 0;
+}
