@@ -6,8 +6,8 @@
 #include <QWidget>
 
 #include "drawgrid.h"
+#include "panelbutton.h"
 
-class PanelButton;
 class QCloseEvent;
 
 class TfrmMain : public QWidget {

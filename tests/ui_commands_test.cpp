@@ -1,0 +1,196 @@
+// What the buttons and the timer do to the fields and to the picture.
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cstring>
+#include <memory>
+
+#include "panelbutton.h"
+#include "ui_helpers.h"
+#include "umain.h"
+#include "unittavrin.h"
+
+using namespace tavrin;
+
+namespace {
+
+// The state each cell shows, read back from the grid's pixels.
+Raum shownField(DrawGrid& grid)
+{
+    const QImage image = clientImage(grid);
+    Raum shown{};
+    for (int col = 0; col < DrawGrid::ColCount; ++col)
+        for (int row = 0; row < DrawGrid::RowCount; ++row) {
+            const QRgb pixel = rgbAt(image, col * DrawGrid::ColWidth + 4, row * DrawGrid::RowHeight + 9);
+            int state = 0;
+            while (state < 16 && expected::stateColour[state] != pixel)
+                ++state;
+            shown[col + 1][row + 1] = S(state);  // 16 marks a colour that is no state's
+        }
+    return shown;
+}
+
+bool sameField(const Raum& a, const Raum& b) { return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0; }
+
+// The generation after `from`, as the core computes it.
+Raum stepped(const Raum& from)
+{
+    Raum next{};
+    Spiel(from, next);
+    return next;
+}
+
+}  // namespace
+
+class CommandsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TfrmMain> window;
+
+    // A shown window with the animation stopped and a 3 x 3 block of 15s.
+    void makeStoppedWindowWithBlock()
+    {
+        window = std::make_unique<TfrmMain>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->btnStopp->click();
+        for (int x = 9; x <= 11; ++x)
+            for (int y = 9; y <= 11; ++y)
+                A[x][y] = 15;
+    }
+
+private slots:
+    void cleanup() { window.reset(); }
+
+    void startsRunningWithTheTopLeftCellMarked()
+    {
+        window = std::make_unique<TfrmMain>();
+        QVERIFY(window->tmrAnimation.isActive());
+        QCOMPARE(window->tmrAnimation.timerType(), Qt::PreciseTimer);
+        Raum expectedStart{};
+        expectedStart[1][1] = 7;
+        QVERIFY(sameField(A, expectedStart));
+        QVERIFY(sameField(B, Raum{}));
+        // Ticks leave a lone red cell as it is.
+        window->show();
+        QSignalSpy ticks(&window->tmrAnimation, &QTimer::timeout);
+        QVERIFY(ticks.wait(1000));
+        QTRY_VERIFY(ticks.count() >= 2);
+        QVERIFY(sameField(A, expectedStart));
+        QVERIFY(sameField(shownField(*window->Spielfeld), expectedStart));
+    }
+
+    void nextStepShowsTheGenerationSteppedFrom()
+    {
+        makeStoppedWindowWithBlock();
+        Raum before;
+        Kopieren(A, before);
+        QList<Raum> paintedDuringStep;
+        connect(window->Spielfeld, &DrawGrid::drawCell, window.get(),
+                [&](int col, int row, const QRect&, DrawGrid::DrawState) {
+                    if (col == 79 && row == 23)
+                        paintedDuringStep.append(A);
+                });
+        window->btnNext->click();
+        // The repaint happened at once, inside the handler, before the copy.
+        QCOMPARE(paintedDuringStep.size(), 1);
+        QVERIFY(sameField(paintedDuringStep.first(), before));
+        QVERIFY(sameField(A, stepped(before)));
+        QVERIFY(sameField(B, A));
+        QVERIFY(!window->tmrAnimation.isActive());
+        // Stopp shows the newest generation.
+        window->btnStopp->click();
+        QVERIFY(sameField(shownField(*window->Spielfeld), stepped(before)));
+    }
+
+    void stoppKeepsARandomFillAndMarkedCells()
+    {
+        makeStoppedWindowWithBlock();
+        window->btnZufall->click();
+        Raum random;
+        Kopieren(A, random);
+        A[5][5] = 7;  // as a click would mark it
+        random[5][5] = 7;
+        window->btnStopp->click();
+        QVERIFY(sameField(A, random));
+        QVERIFY(sameField(shownField(*window->Spielfeld), random));
+        QVERIFY(!window->tmrAnimation.isActive());
+    }
+
+    void zufallFillsAAtRandomAndLeavesB()
+    {
+        makeStoppedWindowWithBlock();
+        Kopieren(A, B);
+        Raum bBefore;
+        Kopieren(B, bBefore);
+        window->btnZufall->click();
+        QVERIFY(sameField(B, bBefore));
+        QVERIFY(!sameField(A, bBefore));
+        // Shown at once; the next step starts from the random field.
+        Raum random;
+        Kopieren(A, random);
+        QVERIFY(sameField(shownField(*window->Spielfeld), random));
+        window->btnNext->click();
+        QVERIFY(sameField(A, stepped(random)));
+    }
+
+    void leerClearsBothFieldsInEitherState_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("running") << true;
+    }
+    void leerClearsBothFieldsInEitherState()
+    {
+        QFETCH(bool, running);
+        makeStoppedWindowWithBlock();
+        window->btnNext->click();
+        if (running)
+            window->btnStart->click();
+        window->btnLeer->click();
+        QVERIFY(sameField(A, Raum{}));
+        QVERIFY(sameField(B, Raum{}));
+        QVERIFY(sameField(shownField(*window->Spielfeld), Raum{}));
+        QCOMPARE(window->tmrAnimation.isActive(), running);
+    }
+
+    void startKeepsTheRhythmOfARunningTimer()
+    {
+        window = std::make_unique<TfrmMain>();
+        const int id = window->tmrAnimation.timerId();
+        window->btnStart->click();
+        QCOMPARE(window->tmrAnimation.timerId(), id);  // not restarted
+        window->btnStopp->click();
+        QVERIFY(!window->tmrAnimation.isActive());
+        window->btnStart->click();
+        QVERIFY(window->tmrAnimation.isActive());
+        QVERIFY(window->tmrAnimation.remainingTime() > 30);  // a full period from the click
+    }
+
+    void aRunningAnimationStepsOnItsOwn()
+    {
+        makeStoppedWindowWithBlock();
+        Raum before;
+        Kopieren(A, before);
+        window->btnStart->click();
+        QSignalSpy ticks(&window->tmrAnimation, &QTimer::timeout);
+        // Stop right after the first tick's step.
+        connect(&window->tmrAnimation, &QTimer::timeout, window.get(), [this] { window->tmrAnimation.stop(); });
+        QTRY_COMPARE(ticks.count(), 1);
+        QVERIFY(sameField(A, stepped(before)));
+    }
+
+    void closingWhileRunningStopsTheTimerFirst()
+    {
+        window = std::make_unique<TfrmMain>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(window->tmrAnimation.isActive());
+        QVERIFY(window->close());
+        QVERIFY(!window->tmrAnimation.isActive());
+    }
+};
+
+QTEST_MAIN(CommandsTest)
+#include "ui_commands_test.moc"
