@@ -11,7 +11,7 @@ verb=${1:-}
 shift || true
 build_dir=${TAVRIN_BUILD_DIR:-build}
 
-packages=(cmake g++ make qt6-base-dev libgtest-dev libbenchmark-dev)
+packages=(cmake g++ make qt6-base-dev fonts-dejavu-core libgtest-dev libbenchmark-dev)
 test_packages=(xvfb xdotool imagemagick x11-utils)
 
 install_missing() {
