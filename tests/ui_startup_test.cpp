@@ -45,7 +45,7 @@ private slots:
     {
         failing_nodes::failAt(0);
         bool sawStart = false;
-        whenShown([](QWidget* w) { return qobject_cast<TfrmMain*>(w) != nullptr; },
+        whenShown([](QWidget* w) { return qobject_cast<TfrmMain*>(w) != nullptr && w->isActiveWindow(); },
                   [&](QWidget* w) {
                       auto* frm = static_cast<TfrmMain*>(w);
                       sawStart = A[1][1] == 7 && frm->tmrAnimation.isActive() &&
