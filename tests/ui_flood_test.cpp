@@ -1,0 +1,132 @@
+// A long seeded random sequence of real input events and timer ticks: the
+// fields stay valid, the picture follows A, the timer follows Start and Stopp.
+// Set TAVRIN_FLOOD_SEED to replay a run; the seed is printed either way.
+#include <QApplication>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <memory>
+
+#include "ui_helpers.h"
+#include "umain.h"
+#include "unittavrin.h"
+
+using namespace tavrin;
+
+namespace {
+
+constexpr int eventCount = 10000;
+
+bool fieldValid(const Raum& r)
+{
+    for (S s : r.bytes)
+        if (s > 15)
+            return false;
+    return true;
+}
+
+bool gridShows(DrawGrid& grid, const Raum& field)
+{
+    const QImage image = clientImage(grid);
+    for (int col = 0; col < 80; ++col)
+        for (int row = 0; row < 24; ++row)
+            if (rgbAt(image, col * 10 + 4, row * 20 + 9) != expected::stateColour[field[col + 1][row + 1]])
+                return false;
+    return true;
+}
+
+}  // namespace
+
+class FloodTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void randomInputKeepsEverythingConsistent()
+    {
+        quint32 seed = qEnvironmentVariableIsSet("TAVRIN_FLOOD_SEED")
+                           ? qEnvironmentVariable("TAVRIN_FLOOD_SEED").toUInt()
+                           : QRandomGenerator::global()->generate();
+        qInfo("flood seed: %u (replay with TAVRIN_FLOOD_SEED=%u)", seed, seed);
+        QRandomGenerator rng(seed);
+        auto pick = [&](int n) { return int(rng.bounded(n)); };
+
+        auto window = std::make_unique<TfrmMain>();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        DrawGrid* grid = window->Spielfeld;
+
+        bool running = true;
+        connect(window->btnStart, &QAbstractButton::clicked, window.get(), [&] { running = true; });
+        connect(window->btnStopp, &QAbstractButton::clicked, window.get(), [&] { running = false; });
+        bool repainted = false;  // a handler repainted the grid synchronously
+        for (QPushButton* b : {window->btnStopp, window->btnLeer, window->btnZufall})
+            connect(b, &QAbstractButton::clicked, window.get(), [&] { repainted = true; });
+
+        QPushButton* buttons[] = {window->btnNext, window->btnStart, window->btnStopp, window->btnLeer,
+                                  window->btnZufall};
+        const Qt::Key letters[] = {Qt::Key_N, Qt::Key_S, Qt::Key_P, Qt::Key_L, Qt::Key_Z};
+        const Qt::Key keys[] = {Qt::Key_Left,  Qt::Key_Right,  Qt::Key_Up,   Qt::Key_Down,   Qt::Key_PageUp,
+                                Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End, Qt::Key_Tab,   Qt::Key_Backtab,
+                                Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape, Qt::Key_A};
+        const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
+                                                   Qt::AltModifier, Qt::ShiftModifier | Qt::ControlModifier};
+        auto gridPoint = [&] { return QPoint(pick(900) - 40, pick(600) - 40); };
+
+        for (int i = 0; i < eventCount; ++i) {
+            repainted = false;
+            QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+            switch (pick(8)) {
+            case 0:
+                QTest::mouseClick(grid, Qt::MouseButton(1 << pick(3)), {}, gridPoint());
+                break;
+            case 1: {  // a drag, in and out of the grid
+                QTest::mousePress(grid, Qt::LeftButton, {}, gridPoint());
+                for (int m = pick(5); m > 0; --m)
+                    QTest::mouseMove(grid, gridPoint());
+                QTest::mouseRelease(grid, Qt::LeftButton, {}, gridPoint());
+                break;
+            }
+            case 2: {
+                const QPoint p = gridPoint();
+                QWheelEvent wheel(p, grid->mapToGlobal(p), QPoint(), QPoint(0, (pick(5) - 2) * 60), Qt::NoButton,
+                                  pick(2) ? Qt::ControlModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(grid, &wheel);
+                break;
+            }
+            case 3:
+                QTest::keyClick(focus, letters[pick(5)], modifiers[pick(4)]);
+                break;
+            case 4:
+                QTest::keyClick(focus, keys[pick(15)], modifiers[pick(5)]);
+                break;
+            case 5: {
+                QKeyEvent repeat(QEvent::KeyPress, keys[pick(8)], modifiers[pick(2)], QString(), true);
+                QApplication::sendEvent(focus, &repeat);
+                break;
+            }
+            case 6:
+                QTest::mouseClick(buttons[pick(5)], Qt::LeftButton);
+                break;
+            case 7:
+                window->Auswerten();  // a tick, as the timer delivers it
+                break;
+            }
+            if (i % 50 == 0)
+                QApplication::processEvents();  // lets real ticks and deferred repaints through
+
+            QVERIFY2(fieldValid(A) && fieldValid(B), qPrintable(QString("event %1, seed %2").arg(i).arg(seed)));
+            QVERIFY2(window->tmrAnimation.isActive() == running,
+                     qPrintable(QString("event %1, seed %2").arg(i).arg(seed)));
+            QVERIFY(window->isVisible());
+            if (repainted)
+                QVERIFY2(gridShows(*grid, A), qPrintable(QString("event %1, seed %2").arg(i).arg(seed)));
+        }
+        window->btnStopp->click();
+        QVERIFY(gridShows(*grid, A));
+    }
+};
+
+QTEST_MAIN(FloodTest)
+#include "ui_flood_test.moc"
