@@ -52,3 +52,27 @@ TEST_P(AufbauOutOfMemory, FreesWhatItBuiltLeavesNoRingAndRethrows)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryNode, AufbauOutOfMemory, ::testing::Range(1, nodeCount + 1));
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int longRun = 10'000;  // the instrumented step is slow
+#else
+constexpr int longRun = 1'000'000;
+#endif
+
+TEST(Spiel, ALongRunAllocatesNothing)
+{
+    Aufbau();
+    Zufall(A);
+    failing_allocator::arm(0);
+    for (int i = 0; i < longRun; ++i) {
+        Spiel(A, B);
+        Kopieren(B, A);
+    }
+    const int allocations = failing_allocator::allocations();
+    failing_allocator::disarm();
+    EXPECT_EQ(allocations, 0);
+    for (S s : A.bytes)
+        ASSERT_LE(s, 15);
+    AbbauX(XA);
+    AbbauY(YA);
+}

@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -28,6 +29,17 @@ Raum shownField(DrawGrid& grid)
             shown[col + 1][row + 1] = S(state);  // 16 marks a colour that is no state's
         }
     return shown;
+}
+
+long residentPages()
+{
+    long size = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident;
 }
 
 bool sameField(const Raum& a, const Raum& b) { return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0; }
@@ -179,6 +191,26 @@ private slots:
         connect(&window->tmrAnimation, &QTimer::timeout, window.get(), [this] { window->tmrAnimation.stop(); });
         QTRY_COMPARE(ticks.count(), 1);
         QVERIFY(sameField(A, stepped(before)));
+    }
+
+    void tenThousandTicksKeepResidentMemoryFlat()
+    {
+        makeStoppedWindowWithBlock();
+        Zufall(A);
+        for (int i = 0; i < 1000; ++i)
+            window->Auswerten();
+        const long before = residentPages();
+        for (int i = 0; i < 10000; ++i) {
+            window->Auswerten();
+            if (i % 100 == 0)
+                QApplication::processEvents();
+        }
+        const long growth = residentPages() - before;
+#if defined(__SANITIZE_ADDRESS__)  // its quarantine holds on to freed blocks
+        Q_UNUSED(growth);
+#else
+        QVERIFY2(growth < 256, qPrintable(QString("grew by %1 pages").arg(growth)));
+#endif
     }
 
     void closingWhileRunningStopsTheTimerFirst()
