@@ -55,6 +55,30 @@ void BM_PlainRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_PlainRepaint);
 
+// One tick: step, synchronous repaint, copy.
+void BM_Auswerten(benchmark::State& state)
+{
+    TfrmMain window;
+    window.tmrAnimation.stop();
+    showExposed(window);
+    tavrin::Zufall(tavrin::A);
+    for (auto _ : state)
+        window.Auswerten();
+}
+BENCHMARK(BM_Auswerten);
+
+// A same-size widget that only has its background filled.
+void BM_BareRepaint(benchmark::State& state)
+{
+    QWidget bare;
+    bare.setAutoFillBackground(true);
+    bare.resize(809, 488);
+    showExposed(bare);
+    for (auto _ : state)
+        bare.repaint();
+}
+BENCHMARK(BM_BareRepaint);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -66,6 +90,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_SpielfeldRepaint", "BM_PlainRepaint", 1.2);
+    reporter.printRatio("BM_Auswerten", "BM_BareRepaint", 1.2);
     benchmark::Shutdown();
     return 0;
 }
