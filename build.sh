@@ -12,7 +12,7 @@ shift || true
 build_dir=${TAVRIN_BUILD_DIR:-build}
 
 packages=(cmake g++ make qt6-base-dev fonts-dejavu-core libgtest-dev libbenchmark-dev)
-test_packages=(xvfb xdotool imagemagick x11-utils)
+test_packages=(xvfb xdotool imagemagick x11-utils desktop-file-utils appstream dpkg-dev)
 
 install_missing() {
     local missing=()
@@ -34,6 +34,8 @@ build() {
 
 case "$verb" in
 run)
+    # Qt's Wayland platform, where a Wayland session runs.
+    [ -n "${WAYLAND_DISPLAY:-}" ] && packages+=(qt6-wayland)
     install_missing "${packages[@]}"
     build -DBUILD_TESTING=OFF "$@"
     exec "$build_dir/tavrin"

@@ -155,6 +155,9 @@ private slots:
         QCOMPARE(window->Spielfeld->objectName(), QString("Spielfeld"));
         QCOMPARE(window->tmrAnimation.objectName(), QString("tmrAnimation"));
         QCOMPARE(window->tmrAnimation.interval(), 40);
+        QVERIFY(!window->Spielfeld->accessibleName().isEmpty());
+        QVERIFY(!window->Spielfeld->accessibleDescription().isEmpty());
+        QVERIFY(!window->pnlBottom->accessibleName().isEmpty());
 
         const PanelButton* buttons[] = {window->btnNext, window->btnStart, window->btnStopp, window->btnLeer,
                                         window->btnZufall};

@@ -47,11 +47,17 @@ void TfrmMain::buildComponents()
     Spielfeld = new DrawGrid(this);
     Spielfeld->setObjectName(layout::gridName);
     Spielfeld->setGeometry(layout::grid);
+    // It paints everything itself, so a screen reader learns what it is here.
+    Spielfeld->setAccessibleName(QStringLiteral("Spielfeld"));
+    Spielfeld->setAccessibleDescription(
+        QString::fromUtf8("80 × 24 Zellen in 16 Farben; eine gewählte Zelle wird rot markiert"));
 
     pnlBottom = new QWidget(this);
     pnlBottom->setObjectName(layout::panelName);
     pnlBottom->setGeometry(layout::panel);
     pnlBottom->setAutoFillBackground(true);
+    pnlBottom->setAccessibleName(QStringLiteral("Schaltflächen"));
+    pnlBottom->setAccessibleDescription(QStringLiteral("Schritt, Start, Stopp, leeren, Zufall"));
 
     btnNext = addButton(0);
     btnStart = addButton(1);
