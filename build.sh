@@ -2,6 +2,9 @@
 # tavrin's one entry point on Debian/Ubuntu:
 #   ./build.sh run    install what is missing, build, start the program
 #   ./build.sh test   install what is missing, build, run every test
+#   ./build.sh screenshot [file]
+#                     the window after a random fill, shot under Xvfb
+#                     (default data/screenshot.png)
 # Further arguments go to CMake (e.g. -DTAVRIN_SANITIZE=ON). The build
 # folder is build/, or $TAVRIN_BUILD_DIR.
 set -euo pipefail
@@ -46,8 +49,26 @@ test)
     cd "$build_dir"
     ctest --output-on-failure -j2
     ;;
+screenshot)
+    out=$(realpath -m "${1:-data/screenshot.png}")
+    shift || true
+    install_missing "${packages[@]}" "${test_packages[@]}"
+    build -DBUILD_TESTING=OFF "$@"
+    display=:$((100 + $$ % 100))
+    Xvfb "$display" -screen 0 2000x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    trap 'kill $xvfb ${program:-} 2>/dev/null || true' EXIT
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+    DISPLAY=$display QT_QPA_PLATFORM=xcb "$build_dir/tavrin" 2>/dev/null &
+    program=$!
+    window=$(DISPLAY=$display xdotool search --sync --onlyvisible --name '^tavrin$' | head -n 1)
+    DISPLAY=$display xdotool windowfocus --sync "$window" key p key z
+    sleep 1  # let the X server show the new picture
+    DISPLAY=$display import -window "$window" "$out"
+    echo "Wrote $out"
+    ;;
 *)
-    echo "usage: $0 run|test [cmake arguments]" >&2
+    echo "usage: $0 run|test|screenshot [cmake arguments]" >&2
     exit 2
     ;;
 esac

@@ -109,9 +109,15 @@ private slots:
             case 6:
                 QTest::mouseClick(buttons[pick(5)], Qt::LeftButton);
                 break;
-            case 7:
-                window->Auswerten();  // a tick, as the timer delivers it
+            case 7: {
+                // A tick, as the timer delivers it: it shows the generation it
+                // stepped from.
+                Raum before;
+                Kopieren(A, before);
+                window->Auswerten();
+                QVERIFY2(gridShows(*grid, before), qPrintable(QString("event %1, seed %2").arg(i).arg(seed)));
                 break;
+            }
             }
             if (i % 50 == 0)
                 QApplication::processEvents();  // lets real ticks and deferred repaints through
