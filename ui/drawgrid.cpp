@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 
 namespace {
@@ -31,6 +32,9 @@ void DrawGrid::setup()
     // Focus comes from the keyboard (Tab) and from left presses only.
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    fieldImage_ = QImage(ColCount * ColWidth, RowCount * RowHeight, QImage::Format_RGB32);
+    fieldImage_.fill(palette().color(QPalette::Base));
+    cellImage_ = QImage(ColWidth, RowHeight, QImage::Format_RGB32);
 }
 
 QRect DrawGrid::cellRect(int col, int row) { return {col * ColWidth, row * RowHeight, ColWidth, RowHeight}; }
@@ -81,26 +85,34 @@ void DrawGrid::paintEvent(QPaintEvent* event)
     const QRegion region = event->region().translated(-client.topLeft());
     const bool scattered = region.rectCount() > 1;
 
-    canvas_ = &painter;
-    const QBrush windowBrush(window);
-    for (int row = first.y(); row <= last.y(); ++row)
-        for (int col = first.x(); col <= last.x(); ++col)
-            if (!scattered || region.intersects(cellRect(col, row)))
-                paintCell(painter, windowBrush, col, row);
-    canvas_ = nullptr;
-    painter.setClipping(false);
+    // Each cell is drawn on a canvas of exactly its own size, which clips
+    // the handler's drawing to the cell without a clip region per cell, and
+    // then lands in the field's picture.
+    {
+        field_ = Pixels(fieldImage_);
+        cell_ = Pixels(cellImage_);
+        QPainter cellPainter(&cellImage_);
+        canvas_ = &cellPainter;
+        const QBrush windowBrush(window);
+        for (int row = first.y(); row <= last.y(); ++row)
+            for (int col = first.x(); col <= last.x(); ++col)
+                if (!scattered || region.intersects(cellRect(col, row)))
+                    paintCell(cellPainter, windowBrush, col, row);
+        canvas_ = nullptr;
+    }
 
-    // The lines go over the fills. Each cell's fill was clipped to its own
-    // rectangle, so drawing them for the whole dirty band at once gives the
-    // same pixels as drawing them cell by cell.
-    paintLines(painter, first.x(), last.x(), first.y(), last.y());
+    // The lines go over the fills.
+    paintLines(first.x(), last.x(), first.y(), last.y());
+    const QRect band = cellRect(first.x(), first.y()) | cellRect(last.x(), last.y());
+    painter.drawImage(band, fieldImage_, band);
 }
 
-void DrawGrid::paintCell(QPainter& painter, const QBrush& windowBrush, int col, int row)
+void DrawGrid::paintCell(QPainter& canvas, const QBrush& windowBrush, int col, int row)
 {
     const QRect rect = cellRect(col, row);
-    painter.setClipRect(rect);
-    painter.setBrush(windowBrush);  // the handler sets its own
+    copyCell(field_, rect.topLeft(), cell_, QPoint(0, 0));  // what the handler leaves stays
+    canvas.setTransform(QTransform::fromTranslate(-rect.x(), -rect.y()));
+    canvas.setBrush(windowBrush);  // the handler sets its own
     DrawState state;
     if (QPoint(col, row) == current_) {
         state |= Selected;
@@ -108,18 +120,31 @@ void DrawGrid::paintCell(QPainter& painter, const QBrush& windowBrush, int col, 
             state |= Focused;
     }
     emit drawCell(col, row, rect, state);
+    copyCell(cell_, QPoint(0, 0), field_, rect.topLeft());
 }
 
-void DrawGrid::paintLines(QPainter& painter, int firstCol, int lastCol, int firstRow, int lastRow)
+void DrawGrid::copyCell(Pixels from, QPoint fromTopLeft, Pixels to, QPoint toTopLeft)
 {
-    const int left = firstCol * ColWidth;
-    const int top = firstRow * RowHeight;
-    const int width = (lastCol - firstCol + 1) * ColWidth;
-    const int height = (lastRow - firstRow + 1) * RowHeight;
-    for (int row = firstRow; row <= lastRow; ++row)
-        painter.fillRect(QRect(left, row * RowHeight + RowHeight - 1, width, 1), QColor(lineColour));
-    for (int col = firstCol; col <= lastCol; ++col)
-        painter.fillRect(QRect(col * ColWidth + ColWidth - 1, top, 1, height), QColor(lineColour));
+    const QRgb* source = from.at(fromTopLeft);
+    QRgb* target = to.at(toTopLeft);
+    for (int y = 0; y < RowHeight; ++y, source += from.stride, target += to.stride)
+        std::memcpy(target, source, ColWidth * sizeof(QRgb));
+}
+
+void DrawGrid::paintLines(int firstCol, int lastCol, int firstRow, int lastRow)
+{
+    const Pixels field(fieldImage_);
+    const QRgb line = lineColour;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int top = row * RowHeight;
+        for (int y = top; y < top + RowHeight - 1; ++y) {
+            QRgb* pixels = field.at({0, y});
+            for (int col = firstCol; col <= lastCol; ++col)
+                pixels[col * ColWidth + ColWidth - 1] = line;  // right edge of each cell
+        }
+        QRgb* bottom = field.at({0, top + RowHeight - 1});
+        std::fill(bottom + firstCol * ColWidth, bottom + (lastCol + 1) * ColWidth, line);
+    }
 }
 
 // ---- choosing the current cell

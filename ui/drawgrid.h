@@ -5,6 +5,7 @@
 
 #include <QFlags>
 #include <QFrame>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 
@@ -30,8 +31,8 @@ public:
     int col() const { return current_.x(); }
     int row() const { return current_.y(); }
 
-    // The painter of the paint event under way, for drawCell handlers;
-    // null outside painting.
+    // The painter for drawCell handlers while a cell is drawn, in client
+    // coordinates; null outside painting.
     QPainter* canvas() const { return canvas_; }
 
     // A cell's full rectangle, grid lines included, in client coordinates
@@ -47,7 +48,7 @@ public:
     void createHandle();
 
 signals:
-    // Fill the cell on canvas(); the painter is clipped to aRect.
+    // Fill the cell on canvas(); drawing outside aRect has no effect.
     void drawCell(int aCol, int aRow, const QRect& aRect, DrawGrid::DrawState aState);
     // A cell is about to become current; clear CanSelect to refuse.
     void selectCell(int aCol, int aRow, bool& CanSelect);
@@ -66,12 +67,29 @@ private:
     enum class Repaint { TwoCells, Band };
 
     void setup();
-    void paintCell(QPainter& painter, const QBrush& windowBrush, int col, int row);
-    void paintLines(QPainter& painter, int firstCol, int lastCol, int firstRow, int lastRow);
+    // Direct access to a 32-bit image's pixels, taken once per paint.
+    struct Pixels {
+        Pixels() = default;
+        explicit Pixels(QImage& image)
+            : first(reinterpret_cast<QRgb*>(image.bits())), stride(image.bytesPerLine() / int(sizeof(QRgb)))
+        {
+        }
+        QRgb* at(QPoint p) const { return first + p.y() * stride + p.x(); }
+        QRgb* first = nullptr;
+        int stride = 0;
+    };
+
+    void paintCell(QPainter& canvas, const QBrush& windowBrush, int col, int row);
+    static void copyCell(Pixels from, QPoint fromTopLeft, Pixels to, QPoint toTopLeft);
+    void paintLines(int firstCol, int lastCol, int firstRow, int lastRow);
     void moveTo(QPoint cell, Repaint repaint);
     void updateCells(QPoint from, QPoint to);
     QPoint cellUnder(QPointF widgetPoint) const;
 
+    QImage fieldImage_;  // the cells as last painted, lines included
+    QImage cellImage_;   // the canvas of the cell being drawn
+    Pixels field_;
+    Pixels cell_;
     QPoint current_{0, 0};
     QPainter* canvas_ = nullptr;
     bool handleCreated_ = false;
