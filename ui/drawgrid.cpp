@@ -32,9 +32,9 @@ void DrawGrid::setup()
     // Focus comes from the keyboard (Tab) and from left presses only.
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    fieldImage_ = QImage(ColCount * ColWidth, RowCount * RowHeight, QImage::Format_RGB32);
-    fieldImage_.fill(palette().color(QPalette::Base));
+    rowImage_ = QImage(ColCount * ColWidth, RowHeight, QImage::Format_RGB32);
     cellImage_ = QImage(ColWidth, RowHeight, QImage::Format_RGB32);
+    blankCell_ = QImage(ColWidth, RowHeight, QImage::Format_RGB32);
 }
 
 QRect DrawGrid::cellRect(int col, int row) { return {col * ColWidth, row * RowHeight, ColWidth, RowHeight}; }
@@ -86,31 +86,33 @@ void DrawGrid::paintEvent(QPaintEvent* event)
     const bool scattered = region.rectCount() > 1;
 
     // Each cell is drawn on a canvas of exactly its own size, which clips
-    // the handler's drawing to the cell without a clip region per cell, and
-    // then lands in the field's picture.
-    {
-        field_ = Pixels(fieldImage_);
-        cell_ = Pixels(cellImage_);
-        QPainter cellPainter(&cellImage_);
-        canvas_ = &cellPainter;
-        const QBrush windowBrush(window);
-        for (int row = first.y(); row <= last.y(); ++row)
-            for (int col = first.x(); col <= last.x(); ++col)
-                if (!scattered || region.intersects(cellRect(col, row)))
-                    paintCell(cellPainter, windowBrush, col, row);
-        canvas_ = nullptr;
+    // the handler's drawing to the cell without a clip region per cell; a
+    // row of cells is gathered, gets its lines and goes on screen at once.
+    blankCell_.fill(window);
+    const Pixels blank(blankCell_);
+    const Pixels cell(cellImage_);
+    const Pixels rowPixels(rowImage_);
+    QPainter canvas(&cellImage_);
+    canvas_ = &canvas;
+    const QBrush windowBrush(window);
+    for (int row = first.y(); row <= last.y(); ++row) {
+        for (int col = first.x(); col <= last.x(); ++col) {
+            if (scattered && !region.intersects(cellRect(col, row)))
+                continue;
+            std::memcpy(cell.first, blank.first, sizeof(QRgb) * ColWidth * RowHeight);
+            paintCell(canvas, windowBrush, col, row);
+            copyCell(cell, rowPixels.at({col * ColWidth, 0}), rowPixels.stride);
+        }
+        paintLines(rowPixels, first.x(), last.x());
+        const QRect band = cellRect(first.x(), row) | cellRect(last.x(), row);
+        painter.drawImage(band, rowImage_, band.translated(0, -row * RowHeight));
     }
-
-    // The lines go over the fills.
-    paintLines(first.x(), last.x(), first.y(), last.y());
-    const QRect band = cellRect(first.x(), first.y()) | cellRect(last.x(), last.y());
-    painter.drawImage(band, fieldImage_, band);
+    canvas_ = nullptr;
 }
 
 void DrawGrid::paintCell(QPainter& canvas, const QBrush& windowBrush, int col, int row)
 {
     const QRect rect = cellRect(col, row);
-    copyCell(field_, rect.topLeft(), cell_, QPoint(0, 0));  // what the handler leaves stays
     canvas.setTransform(QTransform::fromTranslate(-rect.x(), -rect.y()));
     canvas.setBrush(windowBrush);  // the handler sets its own
     DrawState state;
@@ -120,31 +122,27 @@ void DrawGrid::paintCell(QPainter& canvas, const QBrush& windowBrush, int col, i
             state |= Focused;
     }
     emit drawCell(col, row, rect, state);
-    copyCell(cell_, QPoint(0, 0), field_, rect.topLeft());
 }
 
-void DrawGrid::copyCell(Pixels from, QPoint fromTopLeft, Pixels to, QPoint toTopLeft)
+void DrawGrid::copyCell(Pixels cell, QRgb* target, int targetStride)
 {
-    const QRgb* source = from.at(fromTopLeft);
-    QRgb* target = to.at(toTopLeft);
-    for (int y = 0; y < RowHeight; ++y, source += from.stride, target += to.stride)
+    const QRgb* source = cell.first;
+    for (int y = 0; y < RowHeight; ++y, source += cell.stride, target += targetStride)
         std::memcpy(target, source, ColWidth * sizeof(QRgb));
 }
 
-void DrawGrid::paintLines(int firstCol, int lastCol, int firstRow, int lastRow)
+// The lines go over the cells of one row: each cell's right pixel column
+// and bottom pixel row.
+void DrawGrid::paintLines(Pixels row, int firstCol, int lastCol)
 {
-    const Pixels field(fieldImage_);
     const QRgb line = lineColour;
-    for (int row = firstRow; row <= lastRow; ++row) {
-        const int top = row * RowHeight;
-        for (int y = top; y < top + RowHeight - 1; ++y) {
-            QRgb* pixels = field.at({0, y});
-            for (int col = firstCol; col <= lastCol; ++col)
-                pixels[col * ColWidth + ColWidth - 1] = line;  // right edge of each cell
-        }
-        QRgb* bottom = field.at({0, top + RowHeight - 1});
-        std::fill(bottom + firstCol * ColWidth, bottom + (lastCol + 1) * ColWidth, line);
+    for (int y = 0; y < RowHeight - 1; ++y) {
+        QRgb* pixels = row.at({0, y});
+        for (int col = firstCol; col <= lastCol; ++col)
+            pixels[col * ColWidth + ColWidth - 1] = line;
     }
+    QRgb* bottom = row.at({0, RowHeight - 1});
+    std::fill(bottom + firstCol * ColWidth, bottom + (lastCol + 1) * ColWidth, line);
 }
 
 // ---- choosing the current cell

@@ -80,16 +80,15 @@ private:
     };
 
     void paintCell(QPainter& canvas, const QBrush& windowBrush, int col, int row);
-    static void copyCell(Pixels from, QPoint fromTopLeft, Pixels to, QPoint toTopLeft);
-    void paintLines(int firstCol, int lastCol, int firstRow, int lastRow);
+    static void copyCell(Pixels cell, QRgb* target, int targetStride);
+    static void paintLines(Pixels row, int firstCol, int lastCol);
     void moveTo(QPoint cell, Repaint repaint);
     void updateCells(QPoint from, QPoint to);
     QPoint cellUnder(QPointF widgetPoint) const;
 
-    QImage fieldImage_;  // the cells as last painted, lines included
+    QImage rowImage_;    // one row of cells on its way to the screen
     QImage cellImage_;   // the canvas of the cell being drawn
-    Pixels field_;
-    Pixels cell_;
+    QImage blankCell_;   // a cell in the window colour: what an undrawn cell shows
     QPoint current_{0, 0};
     QPainter* canvas_ = nullptr;
     bool handleCreated_ = false;
