@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <vector>
+
 #include "ratio_reporter.h"
 #include "umain.h"
 #include "unittavrin.h"
@@ -86,11 +88,22 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_SCALE_FACTOR", "1");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // Repeated and interleaved, so that drift of the machine hits all alike;
+    // the ratios use the medians. Flags given on the command line come later
+    // and win.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=7";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions, interleave, aggregatesOnly});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_SpielfeldRepaint", "BM_PlainRepaint", 1.2);
     reporter.printRatio("BM_Auswerten", "BM_BareRepaint", 1.2);
+    // What a tick adds to the repaint of the grid alone: the step and the copy.
+    reporter.printRatio("BM_Auswerten", "BM_SpielfeldRepaint", 1.2);
     benchmark::Shutdown();
     return 0;
 }

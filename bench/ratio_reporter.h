@@ -1,5 +1,6 @@
 // A console reporter that also remembers each benchmark's time per
-// iteration, so that a run can print ratios between its benchmarks.
+// iteration in CPU time (the median when repetitions are run), so that a run can print
+// ratios between its benchmarks.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -13,9 +14,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();  // default unit: ns
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians_[name] = run.GetAdjustedCPUTime();  // default unit: ns
+            else if (run.run_type == Run::RT_Iteration)
+                nanoseconds_[name] = run.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -23,16 +30,25 @@ public:
     // benchmark did not run.
     bool printRatio(const std::string& measured, const std::string& baseline, double goal) const
     {
-        const auto m = nanoseconds_.find(measured);
-        const auto b = nanoseconds_.find(baseline);
-        if (m == nanoseconds_.end() || b == nanoseconds_.end() || b->second <= 0)
+        const double m = timeOf(measured);
+        const double b = timeOf(baseline);
+        if (m <= 0 || b <= 0)
             return false;
-        const double ratio = m->second / b->second;
+        const double ratio = m / b;
         std::printf("%s / %s = %.3f (goal <= %.2f: %s)\n", measured.c_str(), baseline.c_str(), ratio, goal,
                     ratio <= goal ? "met" : "missed");
         return true;
     }
 
 private:
+    double timeOf(const std::string& name) const
+    {
+        if (const auto median = medians_.find(name); median != medians_.end())
+            return median->second;
+        const auto last = nanoseconds_.find(name);
+        return last == nanoseconds_.end() ? 0 : last->second;
+    }
+
     std::map<std::string, double> nanoseconds_;
+    std::map<std::string, double> medians_;
 };
