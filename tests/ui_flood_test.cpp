@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <cstring>
 #include <memory>
 
 #include "ui_helpers.h"
@@ -64,6 +65,15 @@ private slots:
         for (QPushButton* b : {window->btnStopp, window->btnLeer, window->btnZufall})
             connect(b, &QAbstractButton::clicked, window.get(), [&] { repainted = true; });
 
+        // During a tick: how many cells were painted while A still held the
+        // generation the tick started from.
+        const Raum* tickBefore = nullptr;
+        int cellsPaintedFromBefore = 0;
+        connect(grid, &DrawGrid::drawCell, window.get(), [&](int, int, const QRect&, DrawGrid::DrawState) {
+            if (tickBefore && std::memcmp(tickBefore->bytes, A.bytes, sizeof A.bytes) == 0)
+                ++cellsPaintedFromBefore;
+        });
+
         QPushButton* buttons[] = {window->btnNext, window->btnStart, window->btnStopp, window->btnLeer,
                                   window->btnZufall};
         const Qt::Key letters[] = {Qt::Key_N, Qt::Key_S, Qt::Key_P, Qt::Key_L, Qt::Key_Z};
@@ -110,12 +120,15 @@ private slots:
                 QTest::mouseClick(buttons[pick(5)], Qt::LeftButton);
                 break;
             case 7: {
-                // A tick, as the timer delivers it: it shows the generation it
-                // stepped from.
+                // A tick, as the timer delivers it: it repaints every cell at
+                // once, from the generation it steps from.
                 Raum before;
                 Kopieren(A, before);
+                cellsPaintedFromBefore = 0;
+                tickBefore = &before;
                 window->Auswerten();
-                QVERIFY2(gridShows(*grid, before), qPrintable(QString("event %1, seed %2").arg(i).arg(seed)));
+                tickBefore = nullptr;
+                QVERIFY2(cellsPaintedFromBefore == 1920, qPrintable(QString("event %1, seed %2").arg(i).arg(seed)));
                 break;
             }
             }

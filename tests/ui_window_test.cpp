@@ -1,4 +1,5 @@
 // The window as a person sees it: layout, frame, and the field's pixels.
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QTest>
@@ -141,6 +142,26 @@ private slots:
         QCOMPARE(grid->frameShadow(), QFrame::Sunken);
         QCOMPARE(grid->col(), 0);
         QCOMPARE(grid->row(), 0);
+    }
+
+    void eachCellsDrawingStaysInsideIt()
+    {
+        DrawGrid grid;
+        grid.resize(809, 488);
+        QObject::connect(&grid, &DrawGrid::drawCell, &grid, [&](int col, int row, const QRect& rect, DrawGrid::DrawState) {
+            if (col == 5 && row == 5)
+                grid.canvas()->fillRect(rect.adjusted(-15, -25, 15, 25), Qt::red);  // spills everywhere
+            else if (col != 7 || row != 7)  // (7, 7) draws nothing
+                grid.canvas()->fillRect(rect, Qt::black);
+        });
+        const QImage image = clientImage(grid);
+        const QRgb base = grid.palette().color(QPalette::Base).rgb() & 0xFFFFFF;
+        QCOMPARE(cellFill(image, 5, 5), expected::stateColour[7]);
+        for (QPoint neighbour : {QPoint(4, 5), QPoint(6, 5), QPoint(5, 4), QPoint(5, 6), QPoint(4, 4), QPoint(6, 6)})
+            QCOMPARE(cellFill(image, neighbour.x(), neighbour.y()), 0u);
+        QVERIFY(cellLinesSilver(image, 5, 5));
+        QVERIFY(cellLinesSilver(image, 4, 5));
+        QCOMPARE(cellFill(image, 7, 7), base);
     }
 
     void componentsFollowTheLayout()
