@@ -30,9 +30,12 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# build TARGET [cmake arguments]; TARGET "all" builds everything.
 build() {
+    local target=$1
+    shift
     cmake -S . -B "$build_dir" "$@"
-    cmake --build "$build_dir" -j2
+    cmake --build "$build_dir" -j2 --target "$target"
 }
 
 case "$verb" in
@@ -40,12 +43,12 @@ run)
     # Qt's Wayland platform, where a Wayland session runs.
     [ -n "${WAYLAND_DISPLAY:-}" ] && packages+=(qt6-wayland)
     install_missing "${packages[@]}"
-    build -DBUILD_TESTING=OFF "$@"
+    build tavrin "$@"
     exec "$build_dir/tavrin"
     ;;
 test)
     install_missing "${packages[@]}" "${test_packages[@]}"
-    build -DBUILD_TESTING=ON "$@"
+    build all -DBUILD_TESTING=ON "$@"
     cd "$build_dir"
     ctest --output-on-failure -j2
     ;;
@@ -53,7 +56,7 @@ screenshot)
     out=$(realpath -m "${1:-data/screenshot.png}")
     shift || true
     install_missing "${packages[@]}" "${test_packages[@]}"
-    build -DBUILD_TESTING=OFF "$@"
+    build tavrin "$@"
     display=:$((100 + $$ % 100))
     Xvfb "$display" -screen 0 2000x1000x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb=$!
