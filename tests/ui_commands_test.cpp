@@ -15,22 +15,6 @@ using namespace tavrin;
 
 namespace {
 
-// The state each cell shows, read back from the grid's pixels.
-Raum shownField(DrawGrid& grid)
-{
-    const QImage image = clientImage(grid);
-    Raum shown{};
-    for (int col = 0; col < DrawGrid::ColCount; ++col)
-        for (int row = 0; row < DrawGrid::RowCount; ++row) {
-            const QRgb pixel = rgbAt(image, col * DrawGrid::ColWidth + 4, row * DrawGrid::RowHeight + 9);
-            int state = 0;
-            while (state < 16 && expected::stateColour[state] != pixel)
-                ++state;
-            shown[col + 1][row + 1] = S(state);  // 16 marks a colour that is no state's
-        }
-    return shown;
-}
-
 long residentPages()
 {
     long size = 0, resident = 0;
@@ -41,8 +25,6 @@ long residentPages()
     }
     return resident;
 }
-
-bool sameField(const Raum& a, const Raum& b) { return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0; }
 
 // The generation after `from`, as the core computes it.
 Raum stepped(const Raum& from)

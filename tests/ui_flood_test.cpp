@@ -27,16 +27,6 @@ bool fieldValid(const Raum& r)
     return true;
 }
 
-bool gridShows(DrawGrid& grid, const Raum& field)
-{
-    const QImage image = clientImage(grid);
-    for (int col = 0; col < 80; ++col)
-        for (int row = 0; row < 24; ++row)
-            if (rgbAt(image, col * 10 + 4, row * 20 + 9) != expected::stateColour[field[col + 1][row + 1]])
-                return false;
-    return true;
-}
-
 }  // namespace
 
 class FloodTest : public QObject {
@@ -140,10 +130,10 @@ private slots:
                      qPrintable(QString("event %1, seed %2").arg(i).arg(seed)));
             QVERIFY(window->isVisible());
             if (repainted)
-                QVERIFY2(gridShows(*grid, A), qPrintable(QString("event %1, seed %2").arg(i).arg(seed)));
+                QVERIFY2(sameField(shownField(*grid), A), qPrintable(QString("event %1, seed %2").arg(i).arg(seed)));
         }
         window->btnStopp->click();
-        QVERIFY(gridShows(*grid, A));
+        QVERIFY(sameField(shownField(*grid), A));
     }
 };
 

@@ -5,7 +5,10 @@
 #include <QImage>
 #include <QRgb>
 
+#include <cstring>
+
 #include "drawgrid.h"
+#include "unittavrin.h"
 
 namespace expected {
 
@@ -30,3 +33,25 @@ inline QImage clientImage(DrawGrid& grid)
 }
 
 inline QRgb rgbAt(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+
+// The state each cell shows, read back from the grid's pixels; 16 marks a
+// colour that is no state's.
+inline tavrin::Raum shownField(DrawGrid& grid)
+{
+    const QImage image = clientImage(grid);
+    tavrin::Raum shown{};
+    for (int col = 0; col < DrawGrid::ColCount; ++col)
+        for (int row = 0; row < DrawGrid::RowCount; ++row) {
+            const QRgb pixel = rgbAt(image, col * DrawGrid::ColWidth + 4, row * DrawGrid::RowHeight + 9);
+            int state = 0;
+            while (state < 16 && expected::stateColour[state] != pixel)
+                ++state;
+            shown[col + 1][row + 1] = tavrin::S(state);
+        }
+    return shown;
+}
+
+inline bool sameField(const tavrin::Raum& a, const tavrin::Raum& b)
+{
+    return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;
+}
