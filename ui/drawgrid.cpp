@@ -13,7 +13,7 @@
 namespace {
 
 constexpr QRgb lineColour = qRgb(192, 192, 192);  // silver
-constexpr int wheelNotch = 120;              // angle delta of one notch
+constexpr int wheelNotch = 120;                    // angle delta of one notch
 
 int clampCol(int col) { return std::clamp(col, 0, DrawGrid::ColCount - 1); }
 int clampRow(int row) { return std::clamp(row, 0, DrawGrid::RowCount - 1); }

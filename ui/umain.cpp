@@ -82,10 +82,10 @@ void TfrmMain::buildComponents()
 
 PanelButton* TfrmMain::addButton(int index)
 {
-    const layout::Button& spec = layout::buttons[index];
-    auto* button = new PanelButton(QString::fromUtf8(spec.caption), pnlBottom);
-    button->setObjectName(spec.name);
-    button->setGeometry(spec.geometry);
+    const layout::Button& entry = layout::buttons[index];
+    auto* button = new PanelButton(QString::fromUtf8(entry.caption), pnlBottom);
+    button->setObjectName(entry.name);
+    button->setGeometry(entry.geometry);
     addAccessLetter(button);
     return button;
 }
