@@ -36,14 +36,22 @@ protected:
     }
 };
 
+// The main window on screen, standing still, showing a random field.
+struct StillWindow {
+    StillWindow()
+    {
+        window.tmrAnimation.stop();
+        showExposed(window);
+        tavrin::Zufall(tavrin::A);
+    }
+    TfrmMain window;
+};
+
 void BM_SpielfeldRepaint(benchmark::State& state)
 {
-    TfrmMain window;
-    window.tmrAnimation.stop();
-    showExposed(window);
-    tavrin::Zufall(tavrin::A);
+    StillWindow still;
     for (auto _ : state)
-        window.Spielfeld->repaint();
+        still.window.Spielfeld->repaint();
 }
 BENCHMARK(BM_SpielfeldRepaint);
 
@@ -60,12 +68,9 @@ BENCHMARK(BM_PlainRepaint);
 // One tick: step, synchronous repaint, copy.
 void BM_Auswerten(benchmark::State& state)
 {
-    TfrmMain window;
-    window.tmrAnimation.stop();
-    showExposed(window);
-    tavrin::Zufall(tavrin::A);
+    StillWindow still;
     for (auto _ : state)
-        window.Auswerten();
+        still.window.Auswerten();
 }
 BENCHMARK(BM_Auswerten);
 

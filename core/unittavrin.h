@@ -16,25 +16,19 @@ using S = std::uint8_t;
 // One field, stored column after column: cell (x, y) lies at byte
 // (x - 1) * 24 + (y - 1). Indexed 1-based as R[x][y].
 struct Raum {
+    // One column, indexed by y = 1..24; T is S or const S.
+    template <typename T>
     class Spalte {
     public:
-        explicit constexpr Spalte(S* erste) : erste_(erste) {}
-        constexpr S& operator[](int y) const { return erste_[y - 1]; }
+        explicit constexpr Spalte(T* erste) : erste_(erste) {}
+        constexpr T& operator[](int y) const { return erste_[y - 1]; }
 
     private:
-        S* erste_;
-    };
-    class KonstSpalte {
-    public:
-        explicit constexpr KonstSpalte(const S* erste) : erste_(erste) {}
-        constexpr const S& operator[](int y) const { return erste_[y - 1]; }
-
-    private:
-        const S* erste_;
+        T* erste_;
     };
 
-    Spalte operator[](int x) { return Spalte(bytes + (x - 1) * FeldHoehe); }
-    KonstSpalte operator[](int x) const { return KonstSpalte(bytes + (x - 1) * FeldHoehe); }
+    Spalte<S> operator[](int x) { return Spalte<S>(bytes + (x - 1) * FeldHoehe); }
+    Spalte<const S> operator[](int x) const { return Spalte<const S>(bytes + (x - 1) * FeldHoehe); }
 
     S bytes[FeldBreite * FeldHoehe];
 };

@@ -20,10 +20,10 @@ void placeWindow(QWidget& window, QPoint clientTopLeft)
         return;
 
     QRect client(clientTopLeft, window.size());
-    if (const QScreen* screen = QGuiApplication::screenAt(clientTopLeft)) {
+    const QScreen* screen = QGuiApplication::screenAt(clientTopLeft);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
         client = fitClientRect(client, screen->availableGeometry());
-    } else if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-        client = fitClientRect(client, primary->availableGeometry());
-    }
     window.setGeometry(client);  // the client area, not the frame
 }
