@@ -1,24 +1,66 @@
 #!/usr/bin/env bash
-# The share of one core that the built program uses over 10 s of animation,
-# in a real window on Xvfb. Usage: bench/cpu_share.sh [build folder]
+# The share of one core that the built program, and the X server drawing
+# for it, use while animating in a real window on Xvfb, in three states:
+#   idle     the start field (nothing on screen changes)
+#   settled  a random fill, measured from 4 s after it (few cells change)
+#   churn    a fresh random fill every 120 ms (most cells change)
+# beside three reference windows of the same size ticking every 40 ms:
+# a timer alone, one 10 x 20 repaint per tick, a full-window fill per tick.
+# Usage: bench/cpu_share.sh [build folder] [seconds per state, default 6]
 set -euo pipefail
-build=${1:-build}
-seconds=10
+build=$(realpath "${1:-build}")
+seconds=${2:-6}
 
 display=:$((100 + $$ % 100))
 Xvfb "$display" -screen 0 2000x1000x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
+program=
 trap 'kill $program $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY=$display QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1
 
-DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/tavrin" 2>/dev/null &
-program=$!
-sleep 2  # past start-up: the animation is running
+# CPU time of all a process's threads so far, in ns (finer than /proc/PID/stat).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%d", sum }'; }
+share() { awk -v ns="$1" -v s="$seconds" 'BEGIN { printf "%6.2f %%", 100 * ns / 1e9 / s }'; }
 
-ticks_per_second=$(getconf CLK_TCK)
-cpu() { awk '{ print $14 + $15 }' "/proc/$program/stat"; }
-before=$(cpu)
-sleep "$seconds"
-after=$(cpu)
-awk -v used="$((after - before))" -v hz="$ticks_per_second" -v s="$seconds" \
-    'BEGIN { share = 100 * used / hz / s; printf "CPU while animating: %.2f %% of one core over %d s (goal <= 3 %%: %s)\n", share, s, share <= 3 ? "met" : "missed" }'
+# measure LABEL [command run meanwhile]
+measure() {
+    local label=$1
+    shift
+    local p0 x0
+    p0=$(cpu_ns "$program")
+    x0=$(cpu_ns "$xvfb")
+    if [ $# -gt 0 ]; then "$@"; else sleep "$seconds"; fi
+    printf '%-34s program %s   X server %s\n' "$label" \
+        "$(share $(($(cpu_ns "$program") - p0)))" "$(share $(($(cpu_ns "$xvfb") - x0)))"
+}
+
+start() {
+    "$@" 2>/dev/null &
+    program=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program" | head -n 1)
+    xdotool windowfocus --sync "$window"
+    sleep 1  # past start-up
+}
+
+stop() {
+    kill "$program"
+    wait "$program" 2>/dev/null || true
+    program=
+}
+
+echo "CPU as a share of one core, ${seconds} s per state, Xvfb, 40 ms ticks"
+for mode in timer small full; do
+    start "$build/bench/anchor_window" "$mode"
+    measure "anchor: $mode"
+    stop
+done
+
+start "$build/tavrin"
+measure "tavrin idle (start field)"
+xdotool key z
+sleep 4  # most of a random field settles within ten generations
+measure "tavrin settled (4 s after a fill)"
+fills=$((seconds * 1000 / 120))
+measure "tavrin churn (a fill every 120 ms)" xdotool key --delay 120 --repeat "$fills" z
+stop
