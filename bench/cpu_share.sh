@@ -6,10 +6,13 @@
 #   churn    a fresh random fill every 120 ms (most cells change)
 # beside three reference windows of the same size ticking every 40 ms:
 # a timer alone, one 10 x 20 repaint per tick, a full-window fill per tick.
-# Usage: bench/cpu_share.sh [build folder] [seconds per state, default 6]
+# Each is measured in several rounds; the median is printed, since a shared
+# machine has bursts that one round may catch.
+# Usage: bench/cpu_share.sh [build folder] [seconds per state, default 6] [rounds, default 3]
 set -euo pipefail
 build=$(realpath "${1:-build}")
 seconds=${2:-6}
+rounds=${3:-3}
 
 display=:$((100 + $$ % 100))
 Xvfb "$display" -screen 0 2000x1000x24 -nolisten tcp >/dev/null 2>&1 &
@@ -23,7 +26,9 @@ export DISPLAY=$display QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%d", sum }'; }
 share() { awk -v ns="$1" -v s="$seconds" 'BEGIN { printf "%6.2f %%", 100 * ns / 1e9 / s }'; }
 
-# measure LABEL [command run meanwhile]
+declare -A program_ns xserver_ns
+
+# measure LABEL [command run meanwhile]: adds one round's CPU times
 measure() {
     local label=$1
     shift
@@ -31,8 +36,16 @@ measure() {
     p0=$(cpu_ns "$program")
     x0=$(cpu_ns "$xvfb")
     if [ $# -gt 0 ]; then "$@"; else sleep "$seconds"; fi
+    program_ns[$label]+="$(($(cpu_ns "$program") - p0)) "
+    xserver_ns[$label]+="$(($(cpu_ns "$xvfb") - x0)) "
+}
+
+median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+report() {
+    local label=$1
     printf '%-34s program %s   X server %s\n' "$label" \
-        "$(share $(($(cpu_ns "$program") - p0)))" "$(share $(($(cpu_ns "$xvfb") - x0)))"
+        "$(share "$(median <<<"${program_ns[$label]}")")" "$(share "$(median <<<"${xserver_ns[$label]}")")"
 }
 
 start() {
@@ -49,18 +62,23 @@ stop() {
     program=
 }
 
-echo "CPU as a share of one core, ${seconds} s per state, Xvfb, 40 ms ticks"
-for mode in timer small full; do
-    start "$build/bench/anchor_window" "$mode"
-    measure "anchor: $mode"
+labels=("anchor: timer" "anchor: small" "anchor: full" "tavrin idle (start field)"
+        "tavrin settled (4 s after a fill)" "tavrin churn (a fill every 120 ms)")
+fills=$((seconds * 1000 / 120))
+for _ in $(seq "$rounds"); do
+    for mode in timer small full; do
+        start "$build/bench/anchor_window" "$mode"
+        measure "anchor: $mode"
+        stop
+    done
+    start "$build/tavrin"
+    measure "${labels[3]}"
+    xdotool key z
+    sleep 4  # most of a random field settles within ten generations
+    measure "${labels[4]}"
+    measure "${labels[5]}" xdotool key --delay 120 --repeat "$fills" z
     stop
 done
 
-start "$build/tavrin"
-measure "tavrin idle (start field)"
-xdotool key z
-sleep 4  # most of a random field settles within ten generations
-measure "tavrin settled (4 s after a fill)"
-fills=$((seconds * 1000 / 120))
-measure "tavrin churn (a fill every 120 ms)" xdotool key --delay 120 --repeat "$fills" z
-stop
+echo "CPU as a share of one core: Xvfb, 40 ms ticks, ${seconds} s per state, median of $rounds rounds"
+for label in "${labels[@]}"; do report "$label"; done

@@ -47,13 +47,31 @@ struct StillWindow {
     TfrmMain window;
 };
 
+// Every cell drawn; the same field each time, so nothing goes on screen.
 void BM_SpielfeldRepaint(benchmark::State& state)
 {
     StillWindow still;
     for (auto _ : state)
-        still.window.Spielfeld->repaint();
+        still.window.Spielfeld->repaintNow();
 }
 BENCHMARK(BM_SpielfeldRepaint);
+
+// Every cell drawn, and every cell changed since the last time: two random
+// fields in turn, all of whose cells differ.
+void BM_SpielfeldRepaintAllChanged(benchmark::State& state)
+{
+    StillWindow still;
+    tavrin::Raum fields[2];
+    tavrin::Zufall(fields[0]);
+    for (int i = 0; i < 1920; ++i)
+        fields[1].bytes[i] = tavrin::S((fields[0].bytes[i] + 1) % 16);
+    int turn = 0;
+    for (auto _ : state) {
+        tavrin::Kopieren(fields[turn ^= 1], tavrin::A);
+        still.window.Spielfeld->repaintNow();
+    }
+}
+BENCHMARK(BM_SpielfeldRepaintAllChanged);
 
 void BM_PlainRepaint(benchmark::State& state)
 {
@@ -106,6 +124,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_SpielfeldRepaint", "BM_PlainRepaint", 1.2);
+    reporter.printRatio("BM_SpielfeldRepaintAllChanged", "BM_PlainRepaint", 1.2);
     reporter.printRatio("BM_Auswerten", "BM_BareRepaint", 1.2);
     // What a tick adds to the repaint of the grid alone: the step and the copy.
     reporter.printRatio("BM_Auswerten", "BM_SpielfeldRepaint", 1.2);

@@ -149,12 +149,71 @@ private slots:
         QCOMPARE(window->tmrAnimation.isActive(), running);
     }
 
+    // Only what changed goes on screen, so a lone change must not be missed,
+    // least of all at the field's edges.
+    void aCellChangedBetweenTwoTicksShowsAfterTheSecond_data()
+    {
+        QTest::addColumn<QPoint>("cell");
+        QTest::newRow("top left") << QPoint(1, 1);
+        QTest::newRow("top right") << QPoint(80, 1);
+        QTest::newRow("bottom left") << QPoint(1, 24);
+        QTest::newRow("bottom right") << QPoint(80, 24);
+        QTest::newRow("middle") << QPoint(41, 13);
+    }
+    void aCellChangedBetweenTwoTicksShowsAfterTheSecond()
+    {
+        QFETCH(QPoint, cell);
+        makeStoppedWindowWithBlock();
+        window->btnLeer->click();
+        window->btnNext->click();  // an empty field stays empty
+        QVERIFY(sameField(shownField(*window->Spielfeld), Raum{}));
+        A[cell.x()][cell.y()] = 9;
+        Raum changed;
+        Kopieren(A, changed);
+        window->btnNext->click();
+        QVERIFY(sameField(shownField(*window->Spielfeld), changed));
+        // And back: the step's result (a lone cell keeps its state) shows too.
+        A[cell.x()][cell.y()] = 0;
+        window->btnNext->click();
+        QVERIFY(sameField(shownField(*window->Spielfeld), Raum{}));
+    }
+
+    void aWindowShownAgainShowsTheFieldAsItIsNow()
+    {
+        makeStoppedWindowWithBlock();
+        window->btnStopp->click();
+        window->hide();
+        window->btnZufall->click();  // while hidden nothing is painted
+        Raum random;
+        Kopieren(A, random);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_VERIFY(sameField(shownField(*window->Spielfeld), random));
+        // Still in step with the screen: a repaint with nothing changed keeps it.
+        window->btnStopp->click();
+        QVERIFY(sameField(shownField(*window->Spielfeld), random));
+    }
+
+    void aPictureTakenOfTheGridDoesNotCountAsShown()
+    {
+        makeStoppedWindowWithBlock();
+        window->btnStopp->click();
+        A[1][1] = 9;
+        QCOMPARE(rgbAt(clientImage(*window->Spielfeld), 4, 9), expected::stateColour[9]);
+        Raum marked;
+        Kopieren(A, marked);
+        window->btnStopp->click();
+        QVERIFY(sameField(shownField(*window->Spielfeld), marked));
+    }
+
     void startKeepsTheRhythmOfARunningTimer()
     {
         window = std::make_unique<TfrmMain>();
-        const int id = window->tmrAnimation.timerId();
+        // Restarting would put the next tick a full period away again, and
+        // Start held down (key repeat) would then hold the animation still.
+        QTRY_VERIFY(window->tmrAnimation.remainingTime() <= 25);
         window->btnStart->click();
-        QCOMPARE(window->tmrAnimation.timerId(), id);  // not restarted
+        QVERIFY(window->tmrAnimation.remainingTime() <= 25);
         window->btnStopp->click();
         QVERIFY(!window->tmrAnimation.isActive());
         window->btnStart->click();

@@ -119,6 +119,7 @@ private slots:
                 window->Auswerten();
                 tickBefore = nullptr;
                 QVERIFY2(cellsPaintedFromBefore == 1920, qPrintable(QString("event %1, seed %2").arg(i).arg(seed)));
+                QVERIFY2(sameField(shownField(*grid), before), qPrintable(QString("event %1, seed %2").arg(i).arg(seed)));
                 break;
             }
             }

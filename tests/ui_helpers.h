@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QRgb>
+#include <QScreen>
 
 #include <cstring>
 
@@ -32,17 +34,26 @@ inline QImage clientImage(DrawGrid& grid)
     return grid.grab(grid.clientRect()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// The grid's client area as it is on screen: read back from the window's
+// backing store, which is what the platform shows, without painting anew.
+inline QImage screenImage(DrawGrid& grid)
+{
+    const QRect client(grid.mapTo(grid.window(), grid.clientRect().topLeft()), grid.clientRect().size());
+    const QPixmap shot = grid.screen()->grabWindow(grid.window()->winId(), client.x(), client.y(), client.width(),
+                                                   client.height());
+    return shot.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 inline QRgb rgbAt(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
 
-// The state each cell shows, read back from the grid's pixels; 16 marks a
-// colour that is no state's.
+// The state each cell shows on screen; 16 marks a colour that is no state's.
 inline tavrin::Raum shownField(DrawGrid& grid)
 {
-    const QImage image = clientImage(grid);
+    const QImage image = screenImage(grid);
     tavrin::Raum shown{};
     for (int col = 0; col < DrawGrid::ColCount; ++col)
         for (int row = 0; row < DrawGrid::RowCount; ++row) {
-            const QRgb pixel = rgbAt(image, col * DrawGrid::ColWidth + 4, row * DrawGrid::RowHeight + 9);
+            const QRgb pixel = image.isNull() ? 0xFFFFFFFF : rgbAt(image, col * DrawGrid::ColWidth + 4, row * DrawGrid::RowHeight + 9);
             int state = 0;
             while (state < 16 && expected::stateColour[state] != pixel)
                 ++state;

@@ -149,10 +149,16 @@ private slots:
         DrawGrid grid;
         grid.resize(809, 488);
         QObject::connect(&grid, &DrawGrid::drawCell, &grid, [&](int col, int row, const QRect& rect, DrawGrid::DrawState) {
+            CellCanvas& canvas = grid.canvas();
+            if (col == 7 && row == 7)
+                return;  // draws nothing
+            canvas.setBrushColor(QColor(Qt::black));
+            canvas.fillRect(rect);
+            canvas.setBrushColor(QColor(Qt::red));
             if (col == 5 && row == 5)
-                grid.canvas()->fillRect(rect.adjusted(-15, -25, 15, 25), Qt::red);  // spills everywhere
-            else if (col != 7 || row != 7)  // (7, 7) draws nothing
-                grid.canvas()->fillRect(rect, Qt::black);
+                canvas.fillRect(rect.adjusted(-15, -25, 15, 25));  // spills everywhere
+            else if (col == 9 && row == 9)
+                canvas.fillRect(rect.adjusted(0, 0, -5, -10));  // the top-left quarter
         });
         const QImage image = clientImage(grid);
         const QRgb base = grid.palette().color(QPalette::Base).rgb() & 0xFFFFFF;
@@ -162,6 +168,11 @@ private slots:
         QVERIFY(cellLinesSilver(image, 5, 5));
         QVERIFY(cellLinesSilver(image, 4, 5));
         QCOMPARE(cellFill(image, 7, 7), base);
+        const QPoint quarter = DrawGrid::cellRect(9, 9).topLeft();
+        QCOMPARE(rgbAt(image, quarter.x() + 4, quarter.y() + 9), expected::stateColour[7]);
+        QCOMPARE(rgbAt(image, quarter.x() + 5, quarter.y() + 9), 0u);
+        QCOMPARE(rgbAt(image, quarter.x() + 4, quarter.y() + 10), 0u);
+        QVERIFY(cellLinesSilver(image, 9, 9));
     }
 
     void componentsFollowTheLayout()

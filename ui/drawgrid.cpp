@@ -3,11 +3,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QBackingStore>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
 
 namespace {
@@ -23,7 +24,11 @@ int cellIndex(int coordinate, int size) { return coordinate < 0 ? -1 : coordinat
 
 }  // namespace
 
-DrawGrid::DrawGrid(QWidget* parent) : QFrame(parent) { setup(); }
+DrawGrid::DrawGrid(QWidget* parent)
+    : QFrame(parent), canvas_(ColCount, RowCount, QSize(ColWidth, RowHeight))
+{
+    setup();
+}
 
 void DrawGrid::setup()
 {
@@ -33,8 +38,6 @@ void DrawGrid::setup()
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     rowImage_ = QImage(ColCount * ColWidth, RowHeight, QImage::Format_RGB32);
-    cellImage_ = QImage(ColWidth, RowHeight, QImage::Format_RGB32);
-    blankCell_ = QImage(ColWidth, RowHeight, QImage::Format_RGB32);
 }
 
 QRect DrawGrid::cellRect(int col, int row) { return {col * ColWidth, row * RowHeight, ColWidth, RowHeight}; }
@@ -60,75 +63,122 @@ void DrawGrid::createHandle()
 
 // ---- painting
 
+void DrawGrid::repaintNow()
+{
+    if (!isVisible() || !updatesEnabled())
+        return;
+    const QRegion changed = drawCells({0, 0}, {ColCount - 1, RowCount - 1}, nullptr);
+    if (changed.isEmpty())
+        return;
+    // Qt paints the changed cells (and whatever else is due) right away.
+    cellsDrawn_ = true;
+    repaint(changed.translated(contentsRect().topLeft()));
+    cellsDrawn_ = false;
+}
+
 void DrawGrid::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    drawFrame(&painter);
-
     const QRect client = contentsRect();
+    if (!client.contains(event->rect()))
+        drawFrame(&painter);
     painter.translate(client.topLeft());
-    const QRect cells(0, 0, ColCount * ColWidth, RowCount * RowHeight);
-    const QRect dirty = event->rect().translated(-client.topLeft()) & QRect(QPoint(0, 0), client.size());
-    if (dirty.isEmpty())
+    const QRegion region = event->region().translated(-client.topLeft()) & QRect(QPoint(0, 0), client.size());
+    if (region.isEmpty())
         return;
+    paintStrips(painter, region);
 
-    // The strips right of and below the cells.
-    const QColor window = palette().color(QPalette::Base);
-    painter.fillRect(QRect(cells.width(), 0, client.width() - cells.width(), client.height()), window);
-    painter.fillRect(QRect(0, cells.height(), cells.width(), client.height() - cells.height()), window);
-
-    const QRect area = dirty & cells;
+    const QRect cells(0, 0, ColCount * ColWidth, RowCount * RowHeight);
+    const QRect area = region.boundingRect() & cells;
     if (area.isEmpty())
         return;
-    const QPoint first = cellAt(area.topLeft());
-    const QPoint last = cellAt(area.bottomRight());
-    const QRegion region = event->region().translated(-client.topLeft());
-    const bool scattered = region.rectCount() > 1;
-
-    // Each cell is drawn on a canvas of exactly its own size, which clips
-    // the handler's drawing to the cell without a clip region per cell; a
-    // row of cells is gathered, gets its lines and goes on screen at once.
-    blankCell_.fill(window);
-    const Pixels blank(blankCell_);
-    const Pixels cell(cellImage_);
-    const Pixels rowPixels(rowImage_);
-    QPainter canvas(&cellImage_);
-    canvas_ = &canvas;
-    const QBrush windowBrush(window);
-    for (int row = first.y(); row <= last.y(); ++row) {
-        for (int col = first.x(); col <= last.x(); ++col) {
-            if (scattered && !region.intersects(cellRect(col, row)))
-                continue;
-            std::memcpy(cell.first, blank.first, sizeof(QRgb) * ColWidth * RowHeight);
-            paintCell(canvas, windowBrush, col, row);
-            copyCell(cell, rowPixels.at({col * ColWidth, 0}), rowPixels.stride);
-        }
-        paintLines(rowPixels, first.x(), last.x());
-        const QRect band = cellRect(first.x(), row) | cellRect(last.x(), row);
-        painter.drawImage(band, rowImage_, band.translated(0, -row * RowHeight));
-    }
-    canvas_ = nullptr;
+    if (!cellsDrawn_)
+        drawCells(cellAt(area.topLeft()), cellAt(area.bottomRight()), &region);
+    for (const QRect& part : region)
+        paintCells(painter, part & cells);
+    // The canvas holds what is on screen; a picture made elsewhere (grab,
+    // render) must not count as shown.
+    QBackingStore* screen = backingStore();
+    if (!screen || painter.paintEngine()->paintDevice() != screen->paintDevice())
+        forgetCells(region);
 }
 
-void DrawGrid::paintCell(QPainter& canvas, const QBrush& windowBrush, int col, int row)
+void DrawGrid::paintStrips(QPainter& painter, const QRegion& region)
 {
-    const QRect rect = cellRect(col, row);
-    canvas.setTransform(QTransform::fromTranslate(-rect.x(), -rect.y()));
-    canvas.setBrush(windowBrush);  // the handler sets its own
+    const QColor window = palette().color(QPalette::Base);
+    const QSize client = contentsRect().size();
+    const int cellsWidth = ColCount * ColWidth;
+    const int cellsHeight = RowCount * RowHeight;
+    for (const QRect& strip : {QRect(cellsWidth, 0, client.width() - cellsWidth, client.height()),
+                               QRect(0, cellsHeight, cellsWidth, client.height() - cellsHeight)})
+        if (region.intersects(strip))
+            painter.fillRect(strip, window);
+}
+
+QRegion DrawGrid::drawCells(QPoint first, QPoint last, const QRegion* only)
+{
+    const QRgb background = palette().color(QPalette::Base).rgb();
+    const bool scattered = only && only->rectCount() > 1;
+    QRegion changed;
+    for (int row = first.y(); row <= last.y(); ++row) {
+        int runStart = -1;  // changed cells next to each other form one rectangle
+        for (int col = first.x(); col <= last.x() + 1; ++col) {
+            bool differs = false;
+            if (col <= last.x() && !(scattered && !only->intersects(cellRect(col, row))))
+                differs = drawOnCanvas(col, row, background);
+            if (differs && runStart < 0)
+                runStart = col;
+            if (!differs && runStart >= 0) {
+                changed += cellRect(runStart, row) | cellRect(col - 1, row);
+                runStart = -1;
+            }
+        }
+    }
+    // Many small rectangles cost more to put on screen than their bounds.
+    constexpr int manyRectangles = 32;
+    if (changed.rectCount() > manyRectangles)
+        return changed.boundingRect();
+    return changed;
+}
+
+// Draws one cell through the owner's handler; true when it came out
+// different from the last time.
+bool DrawGrid::drawOnCanvas(int col, int row, QRgb background)
+{
     DrawState state;
     if (QPoint(col, row) == current_) {
         state |= Selected;
         if (hasFocus())
             state |= Focused;
     }
-    emit drawCell(col, row, rect, state);
+    canvas_.beginCell(col, row, background);  // the handler sets its own brush
+    emit drawCell(col, row, cellRect(col, row), state);
+    return canvas_.endCell();
 }
 
-void DrawGrid::copyCell(Pixels cell, QRgb* target, int targetStride)
+void DrawGrid::forgetCells(const QRegion& area)
 {
-    const QRgb* source = cell.first;
-    for (int y = 0; y < RowHeight; ++y, source += cell.stride, target += targetStride)
-        std::memcpy(target, source, ColWidth * sizeof(QRgb));
+    for (int row = 0; row < RowCount; ++row)
+        for (int col = 0; col < ColCount; ++col)
+            if (area.intersects(cellRect(col, row)))
+                canvas_.forget(col, row);
+}
+
+// Gathers the rows of cells in the area from the canvas, with their lines,
+// and puts each row on screen at once.
+void DrawGrid::paintCells(QPainter& painter, const QRect& area)
+{
+    if (area.isEmpty())
+        return;
+    const QPoint first = cellAt(area.topLeft());
+    const QPoint last = cellAt(area.bottomRight());
+    const Pixels rowPixels(rowImage_);
+    for (int row = first.y(); row <= last.y(); ++row) {
+        canvas_.writeRow(row, first.x(), last.x(), rowPixels.first, rowPixels.stride);
+        paintLines(rowPixels, first.x(), last.x());
+        const QRect band = (cellRect(first.x(), row) | cellRect(last.x(), row)) & area;
+        painter.drawImage(band, rowImage_, band.translated(0, -row * RowHeight));
+    }
 }
 
 // The lines go over the cells of one row: each cell's right pixel column

@@ -1,6 +1,8 @@
 // A grid of equal owner-drawn cells with a current cell, inside a sunken
 // two-pixel edge. It paints its lines and background strips itself and asks
 // its owner to fill each cell; it knows nothing of what the cells hold.
+// Painting goes through a CellCanvas, which keeps the cells' picture, so
+// that a repaint puts on screen only the cells that changed.
 #pragma once
 
 #include <QFlags>
@@ -8,8 +10,10 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 
-class QBrush;
+#include "cellcanvas.h"
+
 class QPainter;
 
 class DrawGrid : public QFrame {
@@ -31,9 +35,14 @@ public:
     int col() const { return current_.x(); }
     int row() const { return current_.y(); }
 
-    // The painter for drawCell handlers while a cell is drawn, in client
-    // coordinates; null outside painting.
-    QPainter* canvas() const { return canvas_; }
+    // Where drawCell handlers fill their cell, in client coordinates.
+    CellCanvas& canvas() { return canvas_; }
+
+    // Repaints at once: every cell is drawn through drawCell before this
+    // returns, and the cells that came out different from what is on
+    // screen are painted there (nothing, when none did). Like
+    // QWidget::repaint(), it does nothing while the grid is hidden.
+    void repaintNow();
 
     // A cell's full rectangle, grid lines included, in client coordinates
     // (the client area lies inside the edge).
@@ -67,30 +76,33 @@ private:
     enum class Repaint { TwoCells, Band };
 
     void setup();
-    // Direct access to a 32-bit image's pixels, taken once per paint.
+    // Direct access to a 32-bit image's pixels.
     struct Pixels {
-        Pixels() = default;
         explicit Pixels(QImage& image)
             : first(reinterpret_cast<QRgb*>(image.bits())), stride(image.bytesPerLine() / int(sizeof(QRgb)))
         {
         }
         QRgb* at(QPoint p) const { return first + p.y() * stride + p.x(); }
-        QRgb* first = nullptr;
-        int stride = 0;
+        QRgb* first;
+        int stride;
     };
 
-    void paintCell(QPainter& canvas, const QBrush& windowBrush, int col, int row);
-    static void copyCell(Pixels cell, QRgb* target, int targetStride);
+    // Runs drawCell for the cells from first to last (only those that
+    // `only` touches, when given); returns the changed cells' rectangles.
+    QRegion drawCells(QPoint first, QPoint last, const QRegion* only);
+    bool drawOnCanvas(int col, int row, QRgb background);
+    void forgetCells(const QRegion& area);
+    void paintStrips(QPainter& painter, const QRegion& region);
+    void paintCells(QPainter& painter, const QRect& area);
     static void paintLines(Pixels row, int firstCol, int lastCol);
     void moveTo(QPoint cell, Repaint repaint);
     void updateCells(QPoint from, QPoint to);
     QPoint cellUnder(QPointF widgetPoint) const;
 
-    QImage rowImage_;    // one row of cells on its way to the screen
-    QImage cellImage_;   // the canvas of the cell being drawn
-    QImage blankCell_;   // a cell in the window colour: what an undrawn cell shows
+    CellCanvas canvas_;
+    QImage rowImage_;  // one row of cells on its way to the screen
     QPoint current_{0, 0};
-    QPainter* canvas_ = nullptr;
+    bool cellsDrawn_ = false;  // repaintNow has just drawn every cell
     bool handleCreated_ = false;
     bool dragging_ = false;
     bool leftPressedCell_ = false;

@@ -1,7 +1,6 @@
 #include "umain.h"
 
 #include <QCloseEvent>
-#include <QPainter>
 #include <QShortcut>
 
 #include "layout.h"
@@ -142,7 +141,7 @@ void TfrmMain::FormClose()
 void TfrmMain::Auswerten()
 {
     Spiel(A, B);
-    Spielfeld->repaint();
+    Spielfeld->repaintNow();
     Kopieren(B, A);
 }
 
@@ -159,27 +158,28 @@ void TfrmMain::btnStoppClick()
     // anyway, and otherwise it would throw away a random fill or cells marked
     // since the last step.
     tmrAnimation.stop();
-    Spielfeld->repaint();
+    Spielfeld->repaintNow();
 }
 
 void TfrmMain::btnLeerClick()
 {
     Leeren(A);
     Leeren(B);
-    Spielfeld->repaint();
+    Spielfeld->repaintNow();
 }
 
 void TfrmMain::btnZufallClick()
 {
     Zufall(A);
-    Spielfeld->repaint();
+    Spielfeld->repaintNow();
 }
 
 void TfrmMain::SpielfeldDrawCell(int aCol, int aRow, const QRect& aRect, DrawGrid::DrawState)
 {
     // Always on the grid's own canvas; the cell's state decides, nothing else.
-    QPainter* canvas = Spielfeld->canvas();
-    canvas->fillRect(aRect, QColor(stateColours[A[aCol + 1][aRow + 1]]));
+    CellCanvas& canvas = Spielfeld->canvas();
+    canvas.setBrushColor(stateColours[A[aCol + 1][aRow + 1]]);
+    canvas.fillRect(aRect);
 }
 
 void TfrmMain::SpielfeldSelectCell(int aCol, int aRow, bool&)
