@@ -15,7 +15,7 @@ shift || true
 build_dir=${TAVRIN_BUILD_DIR:-build}
 
 packages=(cmake g++ make qt6-base-dev fonts-dejavu-core libgtest-dev libbenchmark-dev)
-test_packages=(xvfb xdotool imagemagick x11-utils desktop-file-utils appstream dpkg-dev)
+test_packages=(xvfb xdotool imagemagick x11-utils desktop-file-utils appstream dpkg-dev lintian groff-base)
 
 install_missing() {
     local missing=()
