@@ -14,8 +14,8 @@ verb=${1:-}
 shift || true
 build_dir=${TAVRIN_BUILD_DIR:-build}
 
-packages=(cmake g++ make qt6-base-dev fonts-dejavu-core libgtest-dev libbenchmark-dev)
-test_packages=(xvfb xdotool imagemagick x11-utils desktop-file-utils appstream dpkg-dev lintian groff-base)
+packages=(cmake g++ make qt6-base-dev fonts-dejavu-core fonts-liberation libgtest-dev libbenchmark-dev)
+test_packages=(xvfb xdotool imagemagick x11-utils desktop-file-utils appstream dpkg-dev lintian groff-base weston qt6-wayland)
 
 install_missing() {
     local missing=()

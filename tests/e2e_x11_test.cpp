@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include <signal.h>
+
 #include "unittavrin.h"
 
 using namespace tavrin;
@@ -78,34 +80,44 @@ private:
     void key(const QString& keys) { xdotool({"key", "--clearmodifiers", keys}); }
     void moveTo(QPoint p) { xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())}); }
 
-private slots:
-    void initTestCase()
+    // An X server of its own on a free display number, with one screen.
+    static void startXvfb(QProcess& server, QString& name, const QString& screenSize)
     {
         int n = 90;
         while (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
             ++n;
-        display = QString(":%1").arg(n);
-        xvfb.start("Xvfb", {display, "-screen", "0", "2000x1000x24", "-nolisten", "tcp"});
-        QVERIFY(xvfb.waitForStarted());
+        name = QString(":%1").arg(n);
+        server.start("Xvfb", {name, "-screen", "0", screenSize + "x24", "-nolisten", "tcp"});
+        QVERIFY(server.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)), 10000);
+    }
+    // The program's window, once it is shown.
+    QString startProgram(QProcess& process)
+    {
+        process.setProcessEnvironment(xEnvironment());
+        process.start(QStringLiteral(TAVRIN_PROGRAM), {});
+        if (!process.waitForStarted())
+            return {};
+        return QString::fromLatin1(run("xdotool", {"search", "--sync", "--onlyvisible", "--pid",
+                                                   QString::number(process.processId())}))
+            .split('\n', Qt::SkipEmptyParts)
+            .value(0);
+    }
+    static bool endsOnTermination(QProcess& process)
+    {
+        ::kill(pid_t(process.processId()), SIGTERM);
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
 
-        program.setProcessEnvironment(xEnvironment());
-        program.start(QStringLiteral(TAVRIN_PROGRAM), {});
-        QVERIFY(program.waitForStarted());
-        windowId = QString::fromLatin1(run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^tavrin$"}))
-                       .split('\n', Qt::SkipEmptyParts)
-                       .value(0);
+private slots:
+    void initTestCase()
+    {
+        startXvfb(xvfb, display, "2000x1000");
+        windowId = startProgram(program);
         QVERIFY(!windowId.isEmpty());
         xdotool({"windowfocus", "--sync", windowId});
     }
-    void cleanupTestCase()
-    {
-        program.kill();
-        program.waitForFinished();
-        xvfb.terminate();
-        xvfb.waitForFinished();
-    }
-
     void startsWithTheTopLeftCellRed()
     {
         Raum start{};
@@ -164,6 +176,30 @@ private slots:
         marked[80][22] = 7;
         QTRY_VERIFY_WITH_TIMEOUT(shows(marked), 5000);
     }
+
+    // On a 1366 x 768 screen the window is moved just enough to lie on it
+    // whole, client area at 130, 142 (no window manager: no frame).
+    void aSmallScreenShowsTheWholeWindow()
+    {
+        QProcess smallServer;
+        QString smallDisplay;
+        startXvfb(smallServer, smallDisplay, "1366x768");
+        std::swap(display, smallDisplay);
+        QProcess smallProgram;
+        const QString window = startProgram(smallProgram);
+        const QString geometry = QString::fromLatin1(run("xdotool", {"getwindowgeometry", window}));
+        const bool ended = endsOnTermination(smallProgram);
+        std::swap(display, smallDisplay);
+        smallServer.terminate();
+        smallServer.waitForFinished();
+
+        QVERIFY2(geometry.contains("Position: 130,142 ") && geometry.contains("Geometry: 1236x621"),
+                 qPrintable(geometry));
+        QVERIFY(ended);
+    }
+
+    // As when the session ends: the window closes through its handler.
+    void aTerminationRequestClosesTheWindowWithStatus0() { QVERIFY(endsOnTermination(program)); }
 };
 
 QTEST_GUILESS_MAIN(X11Test)

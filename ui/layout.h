@@ -19,6 +19,11 @@ constexpr QRect grid{0, 0, 809, 488};
 constexpr char panelName[] = "pnlBottom";
 constexpr QRect panel{0, 569, 1236, 52};  // along the bottom, full width
 
+// One narrow face for the whole bar, so that "Nächster Zeittakt" fits its
+// button with room to spare (Debian: fonts-liberation).
+constexpr char buttonFontFamily[] = "Liberation Sans Narrow";
+constexpr int buttonFontPointSize = 9;
+
 constexpr char timerName[] = "tmrAnimation";
 constexpr int timerInterval = 40;  // ms
 

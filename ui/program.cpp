@@ -11,6 +11,7 @@
 
 #include "layout.h"
 #include "placement.h"
+#include "session.h"
 #include "umain.h"
 
 void showOutOfMemory()
@@ -31,6 +32,7 @@ int runProgram(QApplication& app)
         showOutOfMemory();
         return EXIT_FAILURE;
     }
+    closeOnTerminationRequest(*frmMain);
     placeWindow(*frmMain, layout::clientTopLeft);
     frmMain->show();
     return app.exec();

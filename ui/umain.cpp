@@ -1,6 +1,7 @@
 #include "umain.h"
 
 #include <QCloseEvent>
+#include <QFont>
 #include <QShortcut>
 
 #include "layout.h"
@@ -55,6 +56,7 @@ void TfrmMain::buildComponents()
     pnlBottom->setObjectName(layout::panelName);
     pnlBottom->setGeometry(layout::panel);
     pnlBottom->setAutoFillBackground(true);
+    pnlBottom->setFont(QFont(QString::fromLatin1(layout::buttonFontFamily), layout::buttonFontPointSize));
     pnlBottom->setAccessibleName(QStringLiteral("Schaltflächen"));
     pnlBottom->setAccessibleDescription(QStringLiteral("Schritt, Start, Stopp, leeren, Zufall"));
 

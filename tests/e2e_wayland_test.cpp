@@ -1,0 +1,123 @@
+// The built program under a real Wayland compositor: weston with its
+// headless backend and software renderer. The window is found and read
+// back in weston's own screenshot; a termination request closes it.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+#include <signal.h>
+
+namespace {
+
+constexpr QRgb black = 0x000000;
+constexpr QRgb red = 0xFF0000;
+constexpr QRgb silver = 0xC0C0C0;
+
+QRgb rgb(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+
+// The top-left corner of the grid's cells: the first cell, red with its
+// silver lines, the next one black.
+std::optional<QPoint> findStartField(const QImage& shot)
+{
+    for (int y = 0; y + 40 < shot.height(); ++y)
+        for (int x = 0; x + 20 < shot.width(); ++x) {
+            if (rgb(shot, x, y) != red || rgb(shot, x + 8, y + 18) != red)
+                continue;
+            if (rgb(shot, x + 9, y) == silver && rgb(shot, x, y + 19) == silver && rgb(shot, x + 10, y) == black &&
+                rgb(shot, x, y + 20) == black)
+                return QPoint(x, y);
+        }
+    return std::nullopt;
+}
+
+}  // namespace
+
+class WaylandTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir runtime;  // XDG_RUNTIME_DIR of the compositor and its clients
+    QProcess weston;
+    QProcess program;
+    const QString socket = QStringLiteral("tavrin-test");
+
+    QProcessEnvironment sessionEnvironment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR"})
+            env.remove(name);
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("WAYLAND_DISPLAY", socket);
+        return env;
+    }
+
+    // What the compositor shows now; weston-screenshooter writes it into
+    // its working folder.
+    QImage screenshot()
+    {
+        QDir folder(runtime.path());
+        for (const QString& old : folder.entryList({"wayland-screenshot-*.png"}))
+            folder.remove(old);
+        QProcess shooter;
+        shooter.setProcessEnvironment(sessionEnvironment());
+        shooter.setWorkingDirectory(runtime.path());
+        shooter.start("weston-screenshooter", {});
+        if (!shooter.waitForFinished(10000) || shooter.exitCode() != 0)
+            return {};
+        const QStringList shots = folder.entryList({"wayland-screenshot-*.png"});
+        return shots.isEmpty() ? QImage() : QImage(folder.filePath(shots.first())).convertToFormat(QImage::Format_RGB32);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(runtime.isValid());
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        weston.setProcessEnvironment(sessionEnvironment());
+        weston.setStandardOutputFile(QProcess::nullDevice());
+        weston.setStandardErrorFile(runtime.filePath("weston.log"));
+        // --debug lets weston-screenshooter take pictures.
+        weston.start("weston", {"--backend=headless-backend.so", "--use-pixman", "--debug", "--socket=" + socket,
+                                "--width=1400", "--height=800", "--idle-time=0"});
+        QVERIFY2(weston.waitForStarted(), "weston is missing (the test command installs it)");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(socket)), 10000);
+    }
+    void cleanupTestCase()
+    {
+        program.kill();
+        program.waitForFinished();
+        weston.terminate();
+        weston.waitForFinished();
+    }
+
+    void showsTheStartFieldAndEndsWithStatus0WhenClosed()
+    {
+        program.setProcessEnvironment(sessionEnvironment());
+        program.start(QStringLiteral(TAVRIN_PROGRAM), {});
+        QVERIFY(program.waitForStarted());
+
+        QImage shot;
+        std::optional<QPoint> cells;
+        QTRY_VERIFY_WITH_TIMEOUT((shot = screenshot(), cells = findStartField(shot)).has_value(), 20000);
+        for (int row = 0; row < 24; ++row)
+            for (int col = 0; col < 80; ++col) {
+                const QPoint centre = *cells + QPoint(col * 10 + 4, row * 20 + 9);
+                QCOMPARE(rgb(shot, centre.x(), centre.y()), col == 0 && row == 0 ? red : black);
+                QCOMPARE(rgb(shot, centre.x() + 5, centre.y()), silver);  // the cell's right line
+            }
+
+        // As when the session ends: the window closes through its handler.
+        ::kill(pid_t(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(WaylandTest)
+#include "e2e_wayland_test.moc"
