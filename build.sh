@@ -15,7 +15,8 @@ shift || true
 build_dir=${TAVRIN_BUILD_DIR:-build}
 
 packages=(cmake g++ make qt6-base-dev fonts-dejavu-core fonts-liberation libgtest-dev libbenchmark-dev)
-test_packages=(xvfb xdotool imagemagick x11-utils desktop-file-utils appstream dpkg-dev lintian groff-base weston qt6-wayland)
+test_packages=(xvfb xdotool imagemagick x11-utils desktop-file-utils appstream dpkg-dev lintian groff-base weston qt6-wayland
+               dbus at-spi2-core gir1.2-atspi-2.0 python3-gi)
 
 install_missing() {
     local missing=()

@@ -1,5 +1,7 @@
 #include "drawgrid.h"
 
+#include "drawgridaccessible.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -38,6 +40,7 @@ void DrawGrid::setup()
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     rowImage_ = QImage(ColCount * ColWidth, RowHeight, QImage::Format_RGB32);
+    installDrawGridAccessibility();
 }
 
 QRect DrawGrid::cellRect(int col, int row) { return {col * ColWidth, row * RowHeight, ColWidth, RowHeight}; }
@@ -50,6 +53,13 @@ QPoint DrawGrid::cellAt(QPoint clientPoint)
 QPoint DrawGrid::cellUnder(QPointF widgetPoint) const
 {
     return cellAt(widgetPoint.toPoint() - contentsRect().topLeft());
+}
+
+QString DrawGrid::cellName(int col, int row)
+{
+    QString name;
+    emit nameCell(col, row, name);
+    return name;
 }
 
 void DrawGrid::createHandle()
@@ -205,6 +215,8 @@ void DrawGrid::moveTo(QPoint cell, Repaint repaint)
         return;
     const QPoint previous = current_;
     current_ = cell;
+    if (hasFocus())
+        announceCurrentCell(*this);
     if (repaint == Repaint::Band) {
         updateCells(previous, cell);
     } else {
@@ -292,6 +304,10 @@ void DrawGrid::keyPressEvent(QKeyEvent* event)
     moveTo({col, row}, event->modifiers() & Qt::ShiftModifier ? Repaint::Band : Repaint::TwoCells);
 }
 
-void DrawGrid::focusInEvent(QFocusEvent*) { updateCells(current_, current_); }
+void DrawGrid::focusInEvent(QFocusEvent*)
+{
+    updateCells(current_, current_);
+    announceCurrentCell(*this);
+}
 
 void DrawGrid::focusOutEvent(QFocusEvent*) { updateCells(current_, current_); }

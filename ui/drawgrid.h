@@ -52,6 +52,10 @@ public:
     static QPoint cellAt(QPoint clientPoint);
     QRect clientRect() const { return contentsRect(); }
 
+    // What a cell shows, in words, as its owner names it (for assistive
+    // technology).
+    QString cellName(int col, int row);
+
     // Reports the initial current cell as selected, once, when the grid's
     // window is created.
     void createHandle();
@@ -61,6 +65,8 @@ signals:
     void drawCell(int aCol, int aRow, const QRect& aRect, DrawGrid::DrawState aState);
     // A cell is about to become current; clear CanSelect to refuse.
     void selectCell(int aCol, int aRow, bool& CanSelect);
+    // Name the cell in words, for assistive technology.
+    void nameCell(int aCol, int aRow, QString& aName);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

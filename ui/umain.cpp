@@ -20,6 +20,12 @@ constexpr QRgb stateColours[16] = {
     qRgb(0, 255, 255),   qRgb(192, 220, 192), qRgb(166, 202, 240), qRgb(255, 251, 240),
 };
 
+// The same colours in words, for a screen reader.
+const char* const stateColourNames[16] = {
+    "schwarz", "dunkelrot", "grün",  "oliv",     "marineblau", "violett",    "blaugrün",   "rot",
+    "hellgrün", "gelb",     "blau",  "magenta",  "türkis",     "mintgrün",   "himmelblau", "creme",
+};
+
 }  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
@@ -49,8 +55,9 @@ void TfrmMain::buildComponents()
     Spielfeld->setGeometry(layout::grid);
     // It paints everything itself, so a screen reader learns what it is here.
     Spielfeld->setAccessibleName(QStringLiteral("Spielfeld"));
-    Spielfeld->setAccessibleDescription(
-        QString::fromUtf8("80 × 24 Zellen in 16 Farben; eine gewählte Zelle wird rot markiert"));
+    Spielfeld->setAccessibleDescription(QString::fromUtf8(
+        "80 × 24 Zellen in 16 Farben: Pfeiltasten, Bild auf und ab, Pos1 und Ende wählen eine Zelle und "
+        "markieren sie rot, die Buchstaben N, S, P, L und Z bedienen die Schaltflächen."));
 
     pnlBottom = new QWidget(this);
     pnlBottom->setObjectName(layout::panelName);
@@ -115,6 +122,7 @@ void TfrmMain::wireEvents()
     connect(btnZufall, &QAbstractButton::clicked, this, &TfrmMain::btnZufallClick);
     connect(Spielfeld, &DrawGrid::drawCell, this, &TfrmMain::SpielfeldDrawCell);
     connect(Spielfeld, &DrawGrid::selectCell, this, &TfrmMain::SpielfeldSelectCell);
+    connect(Spielfeld, &DrawGrid::nameCell, this, &TfrmMain::SpielfeldNameCell);
     connect(&tmrAnimation, &QTimer::timeout, this, &TfrmMain::Auswerten);
 }
 
@@ -187,6 +195,15 @@ void TfrmMain::SpielfeldDrawCell(int aCol, int aRow, const QRect& aRect, DrawGri
 void TfrmMain::SpielfeldSelectCell(int aCol, int aRow, bool&)
 {
     A[aCol + 1][aRow + 1] = 7;
+}
+
+void TfrmMain::SpielfeldNameCell(int aCol, int aRow, QString& aName)
+{
+    // Counted from 1, as the field counts them.
+    aName = QStringLiteral("Spalte %1, Zeile %2: %3")
+                .arg(aCol + 1)
+                .arg(aRow + 1)
+                .arg(QString::fromUtf8(stateColourNames[A[aCol + 1][aRow + 1]]));
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)

@@ -40,6 +40,7 @@ public slots:
     void btnZufallClick();
     void SpielfeldDrawCell(int aCol, int aRow, const QRect& aRect, DrawGrid::DrawState aState);
     void SpielfeldSelectCell(int aCol, int aRow, bool& CanSelect);
+    void SpielfeldNameCell(int aCol, int aRow, QString& aName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,0 +1,187 @@
+#!/usr/bin/python3
+"""The built program read and driven through AT-SPI, the desktop's
+accessibility bus, as a screen reader would: its buttons, the field as a
+table of named cells, and the focus following the current cell.
+
+Run inside a private D-Bus session (dbus-run-session); starts its own Xvfb
+and AT-SPI bus. Usage: e2e_atspi_test.py PROGRAM"""
+
+import os
+import subprocess
+import sys
+import time
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+# Which of libatspi's accessor names count as deprecated changes between
+# versions; both kinds work.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
+
+PROGRAM = sys.argv[1]
+checks = {"passed": 0, "failed": 0}
+
+
+def check(ok, what):
+    checks["passed" if ok else "failed"] += 1
+    print(("PASS  " if ok else "FAIL  ") + what, flush=True)
+    return ok
+
+
+def wait_for(condition, seconds=10.0):
+    """Polls condition, letting AT-SPI's events in meanwhile."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    return condition()
+
+
+def free_display():
+    n = 110
+    while os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
+        n += 1
+    return f":{n}"
+
+
+def find(node, role, name=None, depth=0):
+    """The first descendant with this role (and name)."""
+    if node.get_role() == role and (name is None or node.get_name() == name):
+        return node
+    if depth > 8:
+        return None
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        found = child and find(child, role, name, depth + 1)
+        if found:
+            return found
+    return None
+
+
+def tavrin_application():
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app and app.get_name() == "tavrin":
+            return app
+    return None
+
+
+def press(button):
+    action = button.get_action_iface()
+    return action.do_action(0)
+
+
+def cell_name(table, col, row):
+    return table.get_table_iface().get_accessible_at(row, col).get_name()
+
+
+def main():
+    display = free_display()
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "2000x1000x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    program = None
+    try:
+        wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{display[1:]}"))
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR="1",
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env.pop("WAYLAND_DISPLAY", None)
+        program = subprocess.Popen([PROGRAM], env=env, stderr=subprocess.DEVNULL)
+        Atspi.init()
+
+        app = wait_for(tavrin_application, 20)
+        if not check(app is not None, "the program is on the accessibility bus"):
+            return
+        buttons = {}
+        for name in ["Nächster Zeittakt", "Start", "Stopp", "leer", "Zufall"]:
+            button = wait_for(lambda: find(app, Atspi.Role.PUSH_BUTTON, name))
+            action = button and button.get_action_iface()
+            check(button is not None and action is not None and action.get_action_name(0) == "Press",
+                  f"button {name!r} with a Press action")
+            buttons[name] = button
+
+        table = find(app, Atspi.Role.TABLE)
+        if not check(table is not None and table.get_name() == "Spielfeld", "the field is a table named Spielfeld"):
+            return
+        cells = table.get_table_iface()
+        check((cells.get_n_rows(), cells.get_n_columns()) == (24, 80), "24 rows by 80 columns")
+        check(table.get_child_count() == 1920, "1920 children")
+        check(cells.get_column_header(0) is None and cells.get_row_header(0) is None, "no header rows or columns")
+        first = cells.get_accessible_at(0, 0)
+        check(first.get_role() == Atspi.Role.TABLE_CELL, "a cell's role is table cell")
+        check("Pfeiltasten" in table.get_description(), "the description tells how to use the keys")
+
+        press(buttons["Stopp"])
+        check(wait_for(lambda: cell_name(table, 0, 0) == "Spalte 1, Zeile 1: rot"),
+              "the start field's first cell is 'Spalte 1, Zeile 1: rot'")
+        check(cell_name(table, 79, 23) == "Spalte 80, Zeile 24: schwarz", "its last cell is black")
+        press(buttons["Zufall"])
+        check(wait_for(lambda: cell_name(table, 0, 0) == "Spalte 1, Zeile 1: hellgrün"),
+              "after Zufall through AT-SPI: 'Spalte 1, Zeile 1: hellgrün'")
+        check(cell_name(table, 1, 0) == "Spalte 2, Zeile 1: gelb", "and 'Spalte 2, Zeile 1: gelb'")
+
+        # Focus events, as a screen reader hears them.
+        focused = []
+
+        def on_focus(event):
+            if event.detail1 == 1:
+                focused.append(event.source.get_name())
+
+        listener = Atspi.EventListener.new(on_focus)
+        listener.register("object:state-changed:focused")
+        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^tavrin$", "windowfocus", "--sync"],
+                       env=env, check=True, stdout=subprocess.DEVNULL)
+        for _ in range(5):  # from Nächster Zeittakt through the buttons to the field
+            subprocess.run(["xdotool", "key", "Tab"], env=env, check=True)
+        check(wait_for(lambda: "Spalte 1, Zeile 1: hellgrün" in focused),
+              "Tab to the field announces its current cell")
+        subprocess.run(["xdotool", "key", "Right"], env=env, check=True)
+        heard = wait_for(lambda: [n for n in focused if n.startswith("Spalte 2, Zeile 1")])
+        check(heard == ["Spalte 2, Zeile 1: rot"], f"Right announces the marked cell: {heard}")
+        listener.deregister("object:state-changed:focused")
+
+        # Ticks and repaints raise no per-cell events: a running animation
+        # and a random fill say nothing.
+        cell_events = []
+
+        def on_any(event):
+            if event.source and event.source.get_role() == Atspi.Role.TABLE_CELL:
+                cell_events.append(event.type)
+
+        quiet = Atspi.EventListener.new(on_any)
+        quiet.register("object:")
+        press(buttons["Start"])
+        press(buttons["Zufall"])
+        wait_for(lambda: False, 1.0)  # 25 ticks
+        press(buttons["Stopp"])
+        wait_for(lambda: False, 0.2)
+        quiet.deregister("object:")
+        check(cell_events == [], f"no cell events from ticks and repaints: {cell_events[:5]}")
+
+        focused_cells = [
+            (col, row) for row in range(24) for col in range(80)
+            if cells.get_accessible_at(row, col).get_state_set().contains(Atspi.StateType.FOCUSED)
+        ]
+        check(focused_cells == [(1, 0)], f"exactly one cell is focused: {focused_cells[:5]}")
+    finally:
+        if program:
+            program.terminate()
+            program.wait(10)
+        bus.terminate()
+        xvfb.terminate()
+    print(f"{checks['passed']} passed, {checks['failed']} failed", flush=True)
+
+
+if __name__ == "__main__":
+    main()
+    sys.exit(1 if checks["failed"] or not checks["passed"] else 0)

@@ -1,0 +1,106 @@
+// The grid as assistive technology sees it: a table of named cells whose
+// current cell is the focused and selected one. (The events that announce a
+// move need a listening screen reader: e2e_atspi_test has one.)
+#include <QAccessible>
+#include <QTest>
+
+#include <memory>
+
+#include "umain.h"
+#include "unittavrin.h"
+
+using namespace tavrin;
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TfrmMain> window;
+    QAccessibleInterface* table = nullptr;
+
+    QAccessibleInterface* cell(int col, int row) const { return table->tableInterface()->cellAt(row, col); }
+    int focusedCellCount() const
+    {
+        int count = 0;
+        for (int i = 0; i < table->childCount(); ++i)
+            count += table->child(i)->state().focused;
+        return count;
+    }
+
+private slots:
+    void init()
+    {
+        window = std::make_unique<TfrmMain>();
+        window->tmrAnimation.stop();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        table = QAccessible::queryAccessibleInterface(window->Spielfeld);
+        QVERIFY(table);
+    }
+    void cleanup() { window.reset(); }
+
+
+    void theGridIsATableOfCells()
+    {
+        QCOMPARE(table->role(), QAccessible::Table);
+        QCOMPARE(table->text(QAccessible::Name), QString("Spielfeld"));
+        QVERIFY(table->text(QAccessible::Description).contains("Pfeiltasten"));
+        QAccessibleTableInterface* cells = table->tableInterface();
+        QVERIFY(cells);
+        QCOMPARE(cells->rowCount(), 24);
+        QCOMPARE(cells->columnCount(), 80);
+        QCOMPARE(table->childCount(), 1920);
+
+        QAccessibleInterface* last = table->child(1919);
+        QCOMPARE(last, cell(79, 23));  // the same object each time
+        QCOMPARE(last->role(), QAccessible::Cell);
+        QCOMPARE(last->parent(), table);
+        QCOMPARE(table->indexOfChild(last), 1919);
+        QCOMPARE(last->tableCellInterface()->rowIndex(), 23);
+        QCOMPARE(last->tableCellInterface()->columnIndex(), 79);
+        QVERIFY(last->tableCellInterface()->columnHeaderCells().isEmpty());
+        QCOMPARE(table->childAt(last->rect().center().x(), last->rect().center().y()), last);
+        QCOMPARE(last->rect().size(), QSize(10, 20));
+    }
+
+    void aCellIsNamedByItsPlaceAndColour_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("colour");
+        const char* words[] = {"schwarz", "dunkelrot", "grün",  "oliv",    "marineblau", "violett",
+                               "blaugrün", "rot",      "hellgrün", "gelb", "blau",       "magenta",
+                               "türkis",  "mintgrün",  "himmelblau", "creme"};
+        for (int state = 0; state < 16; ++state)
+            QTest::addRow("%d", state) << state << QString::fromUtf8(words[state]);
+    }
+    void aCellIsNamedByItsPlaceAndColour()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, colour);
+        A[42][7] = S(state);
+        QCOMPARE(cell(41, 6)->text(QAccessible::Name), "Spalte 42, Zeile 7: " + colour);
+    }
+
+    void theCurrentCellIsTheFocusedAndSelectedOne()
+    {
+        QCOMPARE(focusedCellCount(), 0);  // the grid does not have the focus yet
+        QVERIFY(cell(0, 0)->state().selected);
+        QCOMPARE(table->tableInterface()->selectedCells(), QList<QAccessibleInterface*>{cell(0, 0)});
+        for (int i = 0; i < 5; ++i)  // from the first button through the others to the grid
+            QTest::keyClick(window.get(), Qt::Key_Tab);
+        QVERIFY(window->Spielfeld->hasFocus());
+        QVERIFY(cell(0, 0)->state().focused);
+        QCOMPARE(focusedCellCount(), 1);
+
+        QTest::keyClick(window->Spielfeld, Qt::Key_Right);
+        QCOMPARE(focusedCellCount(), 1);
+        QVERIFY(cell(1, 0)->state().focused && cell(1, 0)->state().selected);
+        QVERIFY(!cell(0, 0)->state().selected);
+        QCOMPARE(table->focusChild(), cell(1, 0));
+        QCOMPARE(cell(1, 0)->text(QAccessible::Name), QString("Spalte 2, Zeile 1: rot"));  // marked
+    }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "ui_accessibility_test.moc"
