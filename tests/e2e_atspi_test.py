@@ -173,9 +173,12 @@ def main():
             if cells.get_accessible_at(row, col).get_state_set().contains(Atspi.StateType.FOCUSED)
         ]
         check(focused_cells == [(1, 0)], f"exactly one cell is focused: {focused_cells[:5]}")
+        program.terminate()  # as when the session ends
+        check(program.wait(10) == 0, "a termination request ends the program with status 0")
+        program = None
     finally:
         if program:
-            program.terminate()
+            program.kill()
             program.wait(10)
         bus.terminate()
         xvfb.terminate()

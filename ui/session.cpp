@@ -28,7 +28,8 @@ QtMessageHandler qtHandler = nullptr;
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type != QtFatalMsg || !platformStarting) {
-        qtHandler(type, context, message);
+        if (qtHandler)
+            qtHandler(type, context, message);
         return;
     }
     // Qt's own text here suggests reinstalling, which is not the cure.
