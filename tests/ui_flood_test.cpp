@@ -123,6 +123,10 @@ private slots:
                 break;
             }
             }
+            // Checked before real ticks may come: a tick leaves the screen one
+            // generation behind A.
+            if (repainted)
+                QVERIFY2(sameField(shownField(*grid), A), qPrintable(QString("event %1, seed %2").arg(i).arg(seed)));
             if (i % 50 == 0)
                 QApplication::processEvents();  // lets real ticks and deferred repaints through
 
@@ -130,8 +134,6 @@ private slots:
             QVERIFY2(window->tmrAnimation.isActive() == running,
                      qPrintable(QString("event %1, seed %2").arg(i).arg(seed)));
             QVERIFY(window->isVisible());
-            if (repainted)
-                QVERIFY2(sameField(shownField(*grid), A), qPrintable(QString("event %1, seed %2").arg(i).arg(seed)));
         }
         window->btnStopp->click();
         QVERIFY(sameField(shownField(*grid), A));
