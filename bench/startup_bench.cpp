@@ -97,6 +97,6 @@ int main(int argc, char* argv[])
     std::printf("start to first frame, median of %d: tavrin %.1f ms, bare window %.1f ms\n", runs, t0, t1);
     std::printf("peak resident memory, median of %d: tavrin %.0f KiB, bare window %.0f KiB\n", runs, m0, m1);
     std::printf("start-up tavrin / bare = %.3f (goal <= 1.10: %s)\n", t0 / t1, t0 / t1 <= 1.10 ? "met" : "missed");
-    std::printf("memory tavrin / bare = %.3f (goal <= 1.20: %s)\n", m0 / m1, m0 / m1 <= 1.20 ? "met" : "missed");
+    std::printf("memory tavrin / bare = %.3f (goal <= 1.15: %s)\n", m0 / m1, m0 / m1 <= 1.15 ? "met" : "missed");
     return 0;
 }
