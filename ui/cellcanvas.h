@@ -9,7 +9,6 @@
 #include <QRect>
 #include <QRgb>
 
-#include <array>
 #include <memory>
 #include <vector>
 

@@ -24,6 +24,9 @@ int clampRow(int row) { return std::clamp(row, 0, DrawGrid::RowCount - 1); }
 // Floor division, so that points left of or above the cells clamp to 0.
 int cellIndex(int coordinate, int size) { return coordinate < 0 ? -1 : coordinate / size; }
 
+// All cells, in client coordinates; the strips lie right of and below them.
+constexpr QRect allCells(0, 0, DrawGrid::ColCount * DrawGrid::ColWidth, DrawGrid::RowCount * DrawGrid::RowHeight);
+
 }  // namespace
 
 DrawGrid::DrawGrid(QWidget* parent)
@@ -39,7 +42,7 @@ void DrawGrid::setup()
     // Focus comes from the keyboard (Tab) and from left presses only.
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    rowImage_ = QImage(ColCount * ColWidth, RowHeight, QImage::Format_RGB32);
+    rowImage_ = QImage(allCells.width(), RowHeight, QImage::Format_RGB32);
     installDrawGridAccessibility();
 }
 
@@ -98,14 +101,13 @@ void DrawGrid::paintEvent(QPaintEvent* event)
         return;
     paintStrips(painter, region);
 
-    const QRect cells(0, 0, ColCount * ColWidth, RowCount * RowHeight);
-    const QRect area = region.boundingRect() & cells;
+    const QRect area = region.boundingRect() & allCells;
     if (area.isEmpty())
         return;
     if (!cellsDrawn_)
         drawCells(cellAt(area.topLeft()), cellAt(area.bottomRight()), &region);
     for (const QRect& part : region)
-        paintCells(painter, part & cells);
+        paintCells(painter, part & allCells);
     // The canvas holds what is on screen; a picture made elsewhere (grab,
     // render) must not count as shown.
     QBackingStore* screen = backingStore();
@@ -117,10 +119,10 @@ void DrawGrid::paintStrips(QPainter& painter, const QRegion& region)
 {
     const QColor window = palette().color(QPalette::Base);
     const QSize client = contentsRect().size();
-    const int cellsWidth = ColCount * ColWidth;
-    const int cellsHeight = RowCount * RowHeight;
-    for (const QRect& strip : {QRect(cellsWidth, 0, client.width() - cellsWidth, client.height()),
-                               QRect(0, cellsHeight, cellsWidth, client.height() - cellsHeight)})
+    const int right = allCells.width();
+    const int bottom = allCells.height();
+    for (const QRect& strip : {QRect(right, 0, client.width() - right, client.height()),
+                               QRect(0, bottom, right, client.height() - bottom)})
         if (region.intersects(strip))
             painter.fillRect(strip, window);
 }
@@ -133,9 +135,8 @@ QRegion DrawGrid::drawCells(QPoint first, QPoint last, const QRegion* only)
     for (int row = first.y(); row <= last.y(); ++row) {
         int runStart = -1;  // changed cells next to each other form one rectangle
         for (int col = first.x(); col <= last.x() + 1; ++col) {
-            bool differs = false;
-            if (col <= last.x() && !(scattered && !only->intersects(cellRect(col, row))))
-                differs = drawOnCanvas(col, row, background);
+            const bool wanted = col <= last.x() && (!scattered || only->intersects(cellRect(col, row)));
+            const bool differs = wanted && drawOnCanvas(col, row, background);
             if (differs && runStart < 0)
                 runStart = col;
             if (!differs && runStart >= 0) {

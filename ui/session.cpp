@@ -22,12 +22,12 @@ std::string shown(const char* name)
     return std::string(name) + (isSet(value) ? std::string("=") + value : std::string(" unset"));
 }
 
-bool platformStarting = false;
+// Qt's handler, in force again once the platform has started.
 QtMessageHandler qtHandler = nullptr;
 
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type != QtFatalMsg || !platformStarting) {
+    if (type != QtFatalMsg) {
         if (qtHandler)
             qtHandler(type, context, message);
         return;
@@ -59,13 +59,11 @@ std::optional<std::string> missingSession()
 
 void exitCleanlyIfThePlatformFails()
 {
-    platformStarting = true;
     qtHandler = qInstallMessageHandler(onQtMessage);
 }
 
 void platformStarted()
 {
-    platformStarting = false;
     qInstallMessageHandler(qtHandler);
 }
 
