@@ -1,0 +1,81 @@
+#include "formhandlers.h"
+
+#include "palette.h"
+#include "unittavrin.h"
+
+namespace tavrin {
+
+void FormHandlers::FormCreate()
+{
+    Aufbau();
+    ringsBuilt_ = true;
+    Leeren(A);
+    Leeren(B);
+}
+
+void FormHandlers::FormClose()
+{
+    controls_.disableAnimation();
+    if (!ringsBuilt_)
+        return;
+    ringsBuilt_ = false;
+    X = XA;
+    AbbauX(XA);
+    Y = YA;
+    AbbauY(YA);
+}
+
+void FormHandlers::Auswerten()
+{
+    Spiel(A, B);
+    controls_.repaintGridNow();
+    Kopieren(B, A);
+}
+
+void FormHandlers::btnStartClick()
+{
+    // Enabling a running timer changes nothing: the ticks keep their rhythm.
+    if (!controls_.animationEnabled())
+        controls_.enableAnimation();
+}
+
+void FormHandlers::btnStoppClick()
+{
+    // A is not overwritten with B here: right after a step the two are equal
+    // anyway, and otherwise it would throw away a random fill or cells marked
+    // since the last step.
+    controls_.disableAnimation();
+    controls_.repaintGridNow();
+}
+
+void FormHandlers::btnLeerClick()
+{
+    Leeren(A);
+    Leeren(B);
+    controls_.repaintGridNow();
+}
+
+void FormHandlers::btnZufallClick()
+{
+    Zufall(A);
+    controls_.repaintGridNow();
+}
+
+void FormHandlers::SpielfeldSelectCell(int aCol, int aRow, bool&)
+{
+    A[aCol + 1][aRow + 1] = 7;
+}
+
+std::uint32_t FormHandlers::cellColour(int aCol, int aRow)
+{
+    return palette::stateColours[A[aCol + 1][aRow + 1]];
+}
+
+std::string FormHandlers::cellName(int aCol, int aRow)
+{
+    // Counted from 1, as the field counts them.
+    return "Spalte " + std::to_string(aCol + 1) + ", Zeile " + std::to_string(aRow + 1) + ": " +
+           palette::stateColourNames[A[aCol + 1][aRow + 1]];
+}
+
+}  // namespace tavrin

@@ -1,0 +1,55 @@
+// The main window's handlers, step by step in their order, the same on every
+// platform. A front end's TfrmMain owns one, wires its events to these calls
+// and supplies the few things only a toolkit can do (FormControls).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tavrin {
+
+class FormControls {
+public:
+    virtual bool animationEnabled() const = 0;
+    // Enabling starts the 40 ms period anew; only called while disabled.
+    virtual void enableAnimation() = 0;
+    virtual void disableAnimation() = 0;
+    // Every cell drawn through SpielfeldDrawCell before this returns.
+    virtual void repaintGridNow() = 0;
+
+protected:
+    ~FormControls() = default;
+};
+
+class FormHandlers {
+public:
+    explicit FormHandlers(FormControls& controls) : controls_(controls) {}
+    FormHandlers(const FormHandlers&) = delete;
+    FormHandlers& operator=(const FormHandlers&) = delete;
+
+    // Builds the rings and clears both fields. Throws std::bad_alloc when
+    // the rings cannot be built; nothing is left allocated then.
+    void FormCreate();
+    // Stops the animation, then frees the rings; once only.
+    void FormClose();
+    void Auswerten();
+    void btnStartClick();
+    void btnStoppClick();
+    void btnLeerClick();
+    void btnZufallClick();
+    void SpielfeldSelectCell(int aCol, int aRow, bool& CanSelect);
+
+    bool ringsBuilt() const { return ringsBuilt_; }
+
+    // What SpielfeldDrawCell fills a cell with: its state's colour in A,
+    // 0x00RRGGBB. Reads only A, so it works at any time.
+    static std::uint32_t cellColour(int aCol, int aRow);
+    // A cell in words, for a screen reader (UTF-8): "Spalte 2, Zeile 1: rot".
+    static std::string cellName(int aCol, int aRow);
+
+private:
+    FormControls& controls_;
+    bool ringsBuilt_ = false;
+};
+
+}  // namespace tavrin
