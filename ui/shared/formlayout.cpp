@@ -12,9 +12,15 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 char accessLetter(const char* caption)
 {
-    for (const char* c = caption; *c; ++c)
-        if (*c == '&' && c[1] != '\0' && c[1] != '&')
-            return upper(c[1]);
+    for (const char* c = caption; *c; ++c) {
+        if (*c != '&')
+            continue;
+        ++c;  // "&&" stands for a plain ampersand
+        if (*c == '\0')
+            break;
+        if (*c != '&')
+            return upper(*c);
+    }
     return '\0';
 }
 
