@@ -22,10 +22,10 @@ public:
     explicit AnchorWindow(QRect tickArea) : tickArea_(tickArea)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setFixedSize(layout::clientSize);
+        setFixedSize(qtlayout::clientSize);
         setWindowTitle(QStringLiteral("anchor"));
         timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(layout::timerInterval);
+        timer_.setInterval(qtlayout::timerInterval);
         connect(&timer_, &QTimer::timeout, this, &AnchorWindow::tick);
         timer_.start();
     }
@@ -60,13 +60,13 @@ int main(int argc, char* argv[])
     if (std::strcmp(mode, "small") == 0)
         tickArea = QRect(0, 0, 10, 20);
     else if (std::strcmp(mode, "full") == 0)
-        tickArea = QRect(QPoint(0, 0), layout::clientSize);
+        tickArea = QRect(QPoint(0, 0), qtlayout::clientSize);
     else if (std::strcmp(mode, "timer") != 0) {
         std::fprintf(stderr, "usage: %s timer|small|full\n", argv[0]);
         return 2;
     }
     AnchorWindow window(tickArea);
-    placeWindow(window, layout::clientTopLeft);
+    placeWindow(window, qtlayout::clientTopLeft);
     window.show();
     return app.exec();
 }

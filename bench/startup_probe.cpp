@@ -50,8 +50,8 @@ int main(int argc, char* argv[])
     const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
     if (bare) {
         BareWindow window;
-        window.setFixedSize(layout::clientSize);
-        placeWindow(window, layout::clientTopLeft);
+        window.setFixedSize(qtlayout::clientSize);
+        placeWindow(window, qtlayout::clientTopLeft);
         window.show();
         return app.exec();
     }
@@ -61,7 +61,7 @@ int main(int argc, char* argv[])
         if (col == DrawGrid::ColCount - 1 && row == DrawGrid::RowCount - 1)
             reportAndQuit();
     });
-    placeWindow(window, layout::clientTopLeft);
+    placeWindow(window, qtlayout::clientTopLeft);
     window.show();
     return app.exec();
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "drawgridaccessible.h"
 #include "umain.h"
 #include "unittavrin.h"
 
@@ -28,6 +29,7 @@ private:
     }
 
 private slots:
+    void initTestCase() { installDrawGridAccessibility(); }  // as the program does
     void init()
     {
         window = std::make_unique<TfrmMain>();

@@ -5,7 +5,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cerrno>
 #include <cstring>
 #include <functional>
 
@@ -89,7 +88,7 @@ private slots:
         failing_nodes::failAt(0);
 
         QVERIFY(status != 0);
-        QCOMPARE(message, QString::fromLocal8Bit(std::strerror(ENOMEM)));
+        QCOMPARE(message, QString::fromUtf8("Nicht genügend Arbeitsspeicher: tavrin kann nicht starten."));
         QCOMPARE(tried, k);
         QVERIFY(XA == nullptr && YA == nullptr && X == nullptr && Y == nullptr);
         QCOMPARE(std::memcmp(A.bytes, aBefore.bytes, sizeof A.bytes), 0);

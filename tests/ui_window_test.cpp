@@ -6,9 +6,10 @@
 
 #include <memory>
 
+#include "formlayout.h"
 #include "layout.h"
 #include "panelbutton.h"
-#include "placement.h"
+#include "qtgeometry.h"
 #include "ui_helpers.h"
 #include "umain.h"
 #include "unittavrin.h"
@@ -152,13 +153,13 @@ private slots:
             CellCanvas& canvas = grid.canvas();
             if (col == 7 && row == 7)
                 return;  // draws nothing
-            canvas.setBrushColor(QColor(Qt::black));
-            canvas.fillRect(rect);
-            canvas.setBrushColor(QColor(Qt::red));
+            canvas.setBrushColor(QColor(Qt::black).rgb());
+            canvas.fillRect(toRect(rect));
+            canvas.setBrushColor(QColor(Qt::red).rgb());
             if (col == 5 && row == 5)
-                canvas.fillRect(rect.adjusted(-15, -25, 15, 25));  // spills everywhere
+                canvas.fillRect(toRect(rect.adjusted(-15, -25, 15, 25)));  // spills everywhere
             else if (col == 9 && row == 9)
-                canvas.fillRect(rect.adjusted(0, 0, -5, -10));  // the top-left quarter
+                canvas.fillRect(toRect(rect.adjusted(0, 0, -5, -10)));  // the top-left quarter
         });
         const QImage image = clientImage(grid);
         const QRgb base = grid.palette().color(QPalette::Base).rgb() & 0xFFFFFF;
@@ -248,9 +249,10 @@ private slots:
     {
         QFETCH(QRect, available);
         QFETCH(QPoint, placed);
-        const QRect client(layout::clientTopLeft, layout::clientSize);
-        QCOMPARE(fitClientRect(client, available).topLeft(), placed);
-        QCOMPARE(fitClientRect(client, available).size(), layout::clientSize);
+        const QRect client(qtlayout::clientTopLeft, qtlayout::clientSize);
+        const QRect fitted = toQRect(layout::fitClientRect(toRect(client), toRect(available)));
+        QCOMPARE(fitted.topLeft(), placed);
+        QCOMPARE(fitted.size(), qtlayout::clientSize);
     }
 };
 

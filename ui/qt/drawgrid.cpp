@@ -1,61 +1,63 @@
 #include "drawgrid.h"
 
-#include "drawgridaccessible.h"
-
+#include <QAccessible>
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPaintEvent>
-#include <QBackingStore>
 #include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
-#include <algorithm>
-#include <cstdlib>
+#include <optional>
+
+#include "qtgeometry.h"
+
+using tavrin::grid::Cell;
+namespace grid = tavrin::grid;
 
 namespace {
 
-constexpr QRgb lineColour = qRgb(192, 192, 192);  // silver
-constexpr int wheelNotch = 120;                    // angle delta of one notch
+constexpr QRect allCells = toQRect(grid::allCells);
 
-int clampCol(int col) { return std::clamp(col, 0, DrawGrid::ColCount - 1); }
-int clampRow(int row) { return std::clamp(row, 0, DrawGrid::RowCount - 1); }
-
-// Floor division, so that points left of or above the cells clamp to 0.
-int cellIndex(int coordinate, int size) { return coordinate < 0 ? -1 : coordinate / size; }
-
-// All cells, in client coordinates; the strips lie right of and below them.
-constexpr QRect allCells(0, 0, DrawGrid::ColCount * DrawGrid::ColWidth, DrawGrid::RowCount * DrawGrid::RowHeight);
+std::optional<grid::Key> gridKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Left: return grid::Key::Left;
+    case Qt::Key_Right: return grid::Key::Right;
+    case Qt::Key_Up: return grid::Key::Up;
+    case Qt::Key_Down: return grid::Key::Down;
+    case Qt::Key_PageUp: return grid::Key::PageUp;
+    case Qt::Key_PageDown: return grid::Key::PageDown;
+    case Qt::Key_Home: return grid::Key::Home;
+    case Qt::Key_End: return grid::Key::End;
+    default: return std::nullopt;
+    }
+}
 
 }  // namespace
 
 DrawGrid::DrawGrid(QWidget* parent)
-    : QFrame(parent), canvas_(ColCount, RowCount, QSize(ColWidth, RowHeight))
-{
-    setup();
-}
-
-void DrawGrid::setup()
+    : QFrame(parent), rowImage_(allCells.width(), RowHeight, QImage::Format_RGB32)
 {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    setLineWidth(EdgeWidth);
+    setLineWidth(grid::EdgeWidth);
     // Focus comes from the keyboard (Tab) and from left presses only.
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    rowImage_ = QImage(allCells.width(), RowHeight, QImage::Format_RGB32);
-    installDrawGridAccessibility();
 }
 
-QRect DrawGrid::cellRect(int col, int row) { return {col * ColWidth, row * RowHeight, ColWidth, RowHeight}; }
+QRect DrawGrid::cellRect(int col, int row) { return toQRect(grid::cellRect({col, row})); }
 
 QPoint DrawGrid::cellAt(QPoint clientPoint)
 {
-    return {clampCol(cellIndex(clientPoint.x(), ColWidth)), clampRow(cellIndex(clientPoint.y(), RowHeight))};
+    const Cell cell = grid::cellAt(toPoint(clientPoint));
+    return {cell.col, cell.row};
 }
 
-QPoint DrawGrid::cellUnder(QPointF widgetPoint) const
+tavrin::Point DrawGrid::clientPoint(QPointF widgetPoint) const
 {
-    return cellAt(widgetPoint.toPoint() - contentsRect().topLeft());
+    return toPoint(widgetPoint.toPoint() - contentsRect().topLeft());
 }
 
 QString DrawGrid::cellName(int col, int row)
@@ -63,15 +65,6 @@ QString DrawGrid::cellName(int col, int row)
     QString name;
     emit nameCell(col, row, name);
     return name;
-}
-
-void DrawGrid::createHandle()
-{
-    if (handleCreated_)
-        return;
-    handleCreated_ = true;
-    bool canSelect = true;
-    emit selectCell(current_.x(), current_.y(), canSelect);
 }
 
 // ---- painting
@@ -105,131 +98,92 @@ void DrawGrid::paintEvent(QPaintEvent* event)
     if (area.isEmpty())
         return;
     if (!cellsDrawn_)
-        drawCells(cellAt(area.topLeft()), cellAt(area.bottomRight()), &region);
+        drawCells(grid::firstCellOf(toRect(area)), grid::lastCellOf(toRect(area)), &region);
     for (const QRect& part : region)
         paintCells(painter, part & allCells);
-    // The canvas holds what is on screen; a picture made elsewhere (grab,
+    // The picture holds what is on screen; a picture made elsewhere (grab,
     // render) must not count as shown.
     QBackingStore* screen = backingStore();
     if (!screen || painter.paintEngine()->paintDevice() != screen->paintDevice())
-        forgetCells(region);
+        for (const QRect& part : region)
+            picture_.forget(toRect(part));
 }
 
 void DrawGrid::paintStrips(QPainter& painter, const QRegion& region)
 {
     const QColor window = palette().color(QPalette::Base);
-    const QSize client = contentsRect().size();
-    const int right = allCells.width();
-    const int bottom = allCells.height();
-    for (const QRect& strip : {QRect(right, 0, client.width() - right, client.height()),
-                               QRect(0, bottom, right, client.height() - bottom)})
-        if (region.intersects(strip))
-            painter.fillRect(strip, window);
+    for (const tavrin::Rect& strip : {grid::rightStrip, grid::bottomStrip})
+        if (region.intersects(toQRect(strip)))
+            painter.fillRect(toQRect(strip), window);
 }
 
-QRegion DrawGrid::drawCells(QPoint first, QPoint last, const QRegion* only)
+QRegion DrawGrid::drawCells(Cell first, Cell last, const QRegion* only)
 {
-    const QRgb background = palette().color(QPalette::Base).rgb();
+    const std::uint32_t background = palette().color(QPalette::Base).rgb() & 0xFFFFFF;
     const bool scattered = only && only->rectCount() > 1;
+    const auto wanted = [&](Cell cell) { return !scattered || only->intersects(cellRect(cell.col, cell.row)); };
+    const auto draw = [this](Cell cell, const tavrin::Rect& rect) { drawOneCell(cell, rect); };
     QRegion changed;
-    for (int row = first.y(); row <= last.y(); ++row) {
-        int runStart = -1;  // changed cells next to each other form one rectangle
-        for (int col = first.x(); col <= last.x() + 1; ++col) {
-            const bool wanted = col <= last.x() && (!scattered || only->intersects(cellRect(col, row)));
-            const bool differs = wanted && drawOnCanvas(col, row, background);
-            if (differs && runStart < 0)
-                runStart = col;
-            if (!differs && runStart >= 0) {
-                changed += cellRect(runStart, row) | cellRect(col - 1, row);
-                runStart = -1;
-            }
-        }
-    }
-    // Many small rectangles cost more to put on screen than their bounds.
-    constexpr int manyRectangles = 32;
-    if (changed.rectCount() > manyRectangles)
-        return changed.boundingRect();
+    for (const tavrin::Rect& rect : picture_.drawCells(first, last, background, wanted, draw))
+        changed += toQRect(rect);
     return changed;
 }
 
-// Draws one cell through the owner's handler; true when it came out
-// different from the last time.
-bool DrawGrid::drawOnCanvas(int col, int row, QRgb background)
+void DrawGrid::drawOneCell(Cell cell, const tavrin::Rect& rect)
 {
     DrawState state;
-    if (QPoint(col, row) == current_) {
+    if (cell == cursor_.current()) {
         state |= Selected;
         if (hasFocus())
             state |= Focused;
     }
-    canvas_.beginCell(col, row, background);  // the handler sets its own brush
-    emit drawCell(col, row, cellRect(col, row), state);
-    return canvas_.endCell();
+    emit drawCell(cell.col, cell.row, toQRect(rect), state);
 }
 
-void DrawGrid::forgetCells(const QRegion& area)
-{
-    for (int row = 0; row < RowCount; ++row)
-        for (int col = 0; col < ColCount; ++col)
-            if (area.intersects(cellRect(col, row)))
-                canvas_.forget(col, row);
-}
-
-// Gathers the rows of cells in the area from the canvas, with their lines,
+// Gathers the rows of cells in the area from the picture, with their lines,
 // and puts each row on screen at once.
 void DrawGrid::paintCells(QPainter& painter, const QRect& area)
 {
     if (area.isEmpty())
         return;
-    const QPoint first = cellAt(area.topLeft());
-    const QPoint last = cellAt(area.bottomRight());
-    const Pixels rowPixels(rowImage_);
-    for (int row = first.y(); row <= last.y(); ++row) {
-        canvas_.writeRow(row, first.x(), last.x(), rowPixels.first, rowPixels.stride);
-        paintLines(rowPixels, first.x(), last.x());
-        const QRect band = (cellRect(first.x(), row) | cellRect(last.x(), row)) & area;
+    const Cell first = grid::firstCellOf(toRect(area));
+    const Cell last = grid::lastCellOf(toRect(area));
+    auto* const pixels = reinterpret_cast<tavrin::CellCanvas::Pixel*>(rowImage_.bits());
+    const int stride = int(rowImage_.bytesPerLine() / sizeof(tavrin::CellCanvas::Pixel));
+    for (int row = first.row; row <= last.row; ++row) {
+        picture_.writeRow(row, first.col, last.col, pixels, stride);
+        const QRect band = toQRect(grid::bandRect({first.col, row}, {last.col, row})) & area;
         painter.drawImage(band, rowImage_, band.translated(0, -row * RowHeight));
     }
 }
 
-// The lines go over the cells of one row: each cell's right pixel column
-// and bottom pixel row.
-void DrawGrid::paintLines(Pixels row, int firstCol, int lastCol)
-{
-    const QRgb line = lineColour;
-    for (int y = 0; y < RowHeight - 1; ++y) {
-        QRgb* pixels = row.at({0, y});
-        for (int col = firstCol; col <= lastCol; ++col)
-            pixels[col * ColWidth + ColWidth - 1] = line;
-    }
-    QRgb* bottom = row.at({0, RowHeight - 1});
-    std::fill(bottom + firstCol * ColWidth, bottom + (lastCol + 1) * ColWidth, line);
-}
-
 // ---- choosing the current cell
 
-void DrawGrid::moveTo(QPoint cell, Repaint repaint)
+void DrawGrid::CursorOwner::selectCell(Cell cell, bool& canSelect)
 {
-    bool canSelect = true;
-    emit selectCell(cell.x(), cell.y(), canSelect);
-    if (!canSelect || cell == current_)
-        return;
-    const QPoint previous = current_;
-    current_ = cell;
-    if (hasFocus())
-        announceCurrentCell(*this);
-    if (repaint == Repaint::Band) {
-        updateCells(previous, cell);
-    } else {
-        updateCells(previous, previous);
-        updateCells(cell, cell);
-    }
+    emit grid_.selectCell(cell.col, cell.row, canSelect);
 }
 
-void DrawGrid::updateCells(QPoint from, QPoint to)
+void DrawGrid::CursorOwner::invalidateCells(const tavrin::Rect& cells)
 {
-    const QRect band = cellRect(from.x(), from.y()) | cellRect(to.x(), to.y());
-    update(band.translated(contentsRect().topLeft()));
+    grid_.update(toQRect(cells).translated(grid_.contentsRect().topLeft()));
+}
+
+void DrawGrid::CursorOwner::currentCellMoved()
+{
+    if (grid_.hasFocus())
+        grid_.announceCurrentCell();
+}
+
+// Raised as Qt's own item views do; whatever is installed as the grid's
+// accessible face turns the child index into its cell.
+void DrawGrid::announceCurrentCell()
+{
+    if (!QAccessible::isActive())
+        return;  // costs nothing while no screen reader listens
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(accessibleIndex(col(), row()));
+    QAccessible::updateAccessibility(&event);
 }
 
 void DrawGrid::mousePressEvent(QMouseEvent* event)
@@ -237,78 +191,39 @@ void DrawGrid::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     setFocus(Qt::MouseFocusReason);
-    dragging_ = true;
-    leftPressedCell_ = false;
-    pressedCell_ = cellUnder(event->position());
-    moveTo(pressedCell_, Repaint::TwoCells);
+    cursor_.press(clientPoint(event->position()));
 }
 
-void DrawGrid::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!dragging_)
-        return;
-    const QPoint cell = cellUnder(event->position());
-    if (cell != pressedCell_)
-        leftPressedCell_ = true;
-    moveTo(cell, Repaint::Band);
-}
+void DrawGrid::mouseMoveEvent(QMouseEvent* event) { cursor_.move(clientPoint(event->position())); }
 
 void DrawGrid::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !dragging_)
-        return;
-    dragging_ = false;
-    if (leftPressedCell_)
-        moveTo(cellUnder(event->position()), Repaint::Band);
+    if (event->button() == Qt::LeftButton)
+        cursor_.release(clientPoint(event->position()));
 }
 
 void DrawGrid::wheelEvent(QWheelEvent* event)
 {
     event->accept();
-    wheelRemainder_ += event->angleDelta().y();
-    const bool columns = event->modifiers() & Qt::ControlModifier;
-    const Repaint repaint = event->modifiers() & Qt::ShiftModifier ? Repaint::Band : Repaint::TwoCells;
-    // Turned towards the user (negative delta) moves down, or right.
-    while (std::abs(wheelRemainder_) >= wheelNotch) {
-        const int step = wheelRemainder_ < 0 ? 1 : -1;
-        wheelRemainder_ += step * wheelNotch;
-        const QPoint target = columns ? QPoint(clampCol(current_.x() + step), current_.y())
-                                      : QPoint(current_.x(), clampRow(current_.y() + step));
-        moveTo(target, repaint);
-    }
+    cursor_.wheel(event->angleDelta().y(), event->modifiers() & Qt::ControlModifier,
+                  event->modifiers() & Qt::ShiftModifier);
 }
 
 void DrawGrid::keyPressEvent(QKeyEvent* event)
 {
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    int col = current_.x();
-    int row = current_.y();
-    switch (event->key()) {
-    case Qt::Key_Left: col = clampCol(col - 1); break;
-    case Qt::Key_Right: col = clampCol(col + 1); break;
-    case Qt::Key_Up: row = clampRow(row - 1); break;
-    case Qt::Key_Down: row = clampRow(row + 1); break;
-    case Qt::Key_PageUp: row = clampRow(row - PageRows); break;
-    case Qt::Key_PageDown: row = clampRow(row + PageRows); break;
-    case Qt::Key_Home:
-        (ctrl ? row : col) = 0;
-        break;
-    case Qt::Key_End:
-        if (ctrl)
-            row = RowCount - 1;
-        else
-            col = ColCount - 1;
-        break;
-    default: QFrame::keyPressEvent(event); return;
+    const std::optional<grid::Key> key = gridKey(event->key());
+    if (!key) {
+        QFrame::keyPressEvent(event);
+        return;
     }
     event->accept();
-    moveTo({col, row}, event->modifiers() & Qt::ShiftModifier ? Repaint::Band : Repaint::TwoCells);
+    cursor_.key(*key, event->modifiers() & Qt::ControlModifier, event->modifiers() & Qt::ShiftModifier);
 }
 
 void DrawGrid::focusInEvent(QFocusEvent*)
 {
-    updateCells(current_, current_);
-    announceCurrentCell(*this);
+    cursor_.focusChanged();
+    announceCurrentCell();
 }
 
-void DrawGrid::focusOutEvent(QFocusEvent*) { updateCells(current_, current_); }
+void DrawGrid::focusOutEvent(QFocusEvent*) { cursor_.focusChanged(); }

@@ -1,8 +1,9 @@
 // A grid of equal owner-drawn cells with a current cell, inside a sunken
-// two-pixel edge. It paints its lines and background strips itself and asks
-// its owner to fill each cell; it knows nothing of what the cells hold.
-// Painting goes through a CellCanvas, which keeps the cells' picture, so
-// that a repaint puts on screen only the cells that changed.
+// two-pixel edge, as a Qt widget. The shared rules decide what the mouse,
+// the wheel and the keys do (GridCursor) and keep the cells' picture
+// (GridPicture); this widget turns Qt's events into calls on them, asks its
+// owner to fill each cell and puts on screen only the cells that changed.
+// It knows nothing of what the cells hold.
 #pragma once
 
 #include <QFlags>
@@ -13,6 +14,9 @@
 #include <QRegion>
 
 #include "cellcanvas.h"
+#include "gridcursor.h"
+#include "gridgeometry.h"
+#include "gridpicture.h"
 
 class QPainter;
 
@@ -23,20 +27,18 @@ public:
     enum DrawStateFlag { Selected = 0x1, Focused = 0x2 };
     Q_DECLARE_FLAGS(DrawState, DrawStateFlag)
 
-    static constexpr int ColCount = 80;
-    static constexpr int RowCount = 24;
-    static constexpr int ColWidth = 10;
-    static constexpr int RowHeight = 20;
-    static constexpr int EdgeWidth = 2;
-    static constexpr int PageRows = RowCount - 1;
+    static constexpr int ColCount = tavrin::grid::ColCount;
+    static constexpr int RowCount = tavrin::grid::RowCount;
+    static constexpr int ColWidth = tavrin::grid::ColWidth;
+    static constexpr int RowHeight = tavrin::grid::RowHeight;
 
     explicit DrawGrid(QWidget* parent = nullptr);
 
-    int col() const { return current_.x(); }
-    int row() const { return current_.y(); }
+    int col() const { return cursor_.current().col; }
+    int row() const { return cursor_.current().row; }
 
     // Where drawCell handlers fill their cell, in client coordinates.
-    CellCanvas& canvas() { return canvas_; }
+    tavrin::CellCanvas& canvas() { return picture_.canvas(); }
 
     // Repaints at once: every cell is drawn through drawCell before this
     // returns, and the cells that came out different from what is on
@@ -47,10 +49,14 @@ public:
     // A cell's full rectangle, grid lines included, in client coordinates
     // (the client area lies inside the edge).
     static QRect cellRect(int col, int row);
-    // The cell a client point belongs to; points beyond the cells, in the
-    // strips or outside the grid, count as the nearest edge cell.
+    // The cell a client point belongs to, as (column, row); points beyond
+    // the cells count as the nearest edge cell.
     static QPoint cellAt(QPoint clientPoint);
     QRect clientRect() const { return contentsRect(); }
+
+    // Where a cell comes among assistive technology's children of the grid:
+    // row after row.
+    static int accessibleIndex(int col, int row) { return row * ColCount + col; }
 
     // What a cell shows, in words, as its owner names it (for assistive
     // technology).
@@ -58,7 +64,7 @@ public:
 
     // Reports the initial current cell as selected, once, when the grid's
     // window is created.
-    void createHandle();
+    void createHandle() { cursor_.createHandle(); }
 
 signals:
     // Fill the cell on canvas(); drawing outside aRect has no effect.
@@ -79,41 +85,33 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    enum class Repaint { TwoCells, Band };
+    // Carries out what the cursor asks of the grid; a class of its own, as
+    // its selectCell would stand beside the signal of that name.
+    class CursorOwner final : public tavrin::grid::GridCursor::Owner {
+    public:
+        explicit CursorOwner(DrawGrid& grid) : grid_(grid) {}
+        void selectCell(tavrin::grid::Cell cell, bool& canSelect) override;
+        void invalidateCells(const tavrin::Rect& cells) override;
+        void currentCellMoved() override;
 
-    void setup();
-    // Direct access to a 32-bit image's pixels.
-    struct Pixels {
-        explicit Pixels(QImage& image)
-            : first(reinterpret_cast<QRgb*>(image.bits())), stride(image.bytesPerLine() / int(sizeof(QRgb)))
-        {
-        }
-        QRgb* at(QPoint p) const { return first + p.y() * stride + p.x(); }
-        QRgb* first;
-        int stride;
+    private:
+        DrawGrid& grid_;
     };
 
     // Runs drawCell for the cells from first to last (only those that
     // `only` touches, when given); returns the changed cells' rectangles.
-    QRegion drawCells(QPoint first, QPoint last, const QRegion* only);
-    bool drawOnCanvas(int col, int row, QRgb background);
-    void forgetCells(const QRegion& area);
+    QRegion drawCells(tavrin::grid::Cell first, tavrin::grid::Cell last, const QRegion* only);
+    void drawOneCell(tavrin::grid::Cell cell, const tavrin::Rect& rect);
     void paintStrips(QPainter& painter, const QRegion& region);
     void paintCells(QPainter& painter, const QRect& area);
-    static void paintLines(Pixels row, int firstCol, int lastCol);
-    void moveTo(QPoint cell, Repaint repaint);
-    void updateCells(QPoint from, QPoint to);
-    QPoint cellUnder(QPointF widgetPoint) const;
+    tavrin::Point clientPoint(QPointF widgetPoint) const;
+    void announceCurrentCell();
 
-    CellCanvas canvas_;
+    tavrin::grid::GridPicture picture_;
+    CursorOwner cursorOwner_{*this};
+    tavrin::grid::GridCursor cursor_{cursorOwner_};
     QImage rowImage_;  // one row of cells on its way to the screen
-    QPoint current_{0, 0};
     bool cellsDrawn_ = false;  // repaintNow has just drawn every cell
-    bool handleCreated_ = false;
-    bool dragging_ = false;
-    bool leftPressedCell_ = false;
-    QPoint pressedCell_;
-    int wheelRemainder_ = 0;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(DrawGrid::DrawState)

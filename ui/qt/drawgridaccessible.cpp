@@ -92,14 +92,14 @@ public:
     {
         if (index < 0 || index >= childCount())
             return nullptr;
-        return cellAt(index / DrawGrid::ColCount, index % DrawGrid::ColCount);
+        return cellAt(index / DrawGrid::ColCount, index % DrawGrid::ColCount);  // as accessibleIndex counts
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
         auto* cell = const_cast<QAccessibleInterface*>(child)->tableCellInterface();
         if (!cell || child->parent() != this)
             return -1;
-        return cell->rowIndex() * DrawGrid::ColCount + cell->columnIndex();
+        return DrawGrid::accessibleIndex(cell->columnIndex(), cell->rowIndex());
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {
@@ -128,7 +128,7 @@ public:
     {
         if (row < 0 || row >= DrawGrid::RowCount || column < 0 || column >= DrawGrid::ColCount)
             return nullptr;
-        QAccessible::Id& id = cellIds_[std::size_t(row * DrawGrid::ColCount + column)];
+        QAccessible::Id& id = cellIds_[std::size_t(DrawGrid::accessibleIndex(column, row))];
         if (!id)
             id = QAccessible::registerAccessibleInterface(new CellAccessible(grid(), column, row));
         return QAccessible::accessibleInterface(id);
@@ -168,17 +168,4 @@ void installDrawGridAccessibility()
 {
     static const bool installed = (QAccessible::installFactory(gridFactory), true);
     Q_UNUSED(installed);
-}
-
-void announceCurrentCell(DrawGrid& grid)
-{
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&grid);
-    QAccessibleTableInterface* cells = table ? table->tableInterface() : nullptr;
-    QAccessibleInterface* cell = cells ? cells->cellAt(grid.row(), grid.col()) : nullptr;
-    if (!cell)
-        return;
-    QAccessibleEvent event(cell, QAccessible::Focus);
-    QAccessible::updateAccessibility(&event);
 }

@@ -1,45 +1,33 @@
-// The main window's fixed layout: every position and size in one place.
-// Button positions are relative to the panel.
+// The window's fixed layout in Qt's types, and what only the Qt window
+// chooses: the face of its button bar.
 #pragma once
 
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 
-namespace layout {
+#include "formlayout.h"
+#include "qtgeometry.h"
 
-constexpr char formName[] = "frmMain";
-constexpr char formCaption[] = "tavrin";
-constexpr QPoint clientTopLeft{698, 142};  // on the screen
-constexpr QSize clientSize{1236, 621};
+namespace qtlayout {
 
-constexpr char gridName[] = "Spielfeld";
-constexpr QRect grid{0, 0, 809, 488};
+using tavrin::layout::formCaption;
+using tavrin::layout::formName;
+using tavrin::layout::gridName;
+using tavrin::layout::outOfMemoryMessage;
+using tavrin::layout::panelName;
+using tavrin::layout::timerInterval;
+using tavrin::layout::timerName;
 
-constexpr char panelName[] = "pnlBottom";
-constexpr QRect panel{0, 569, 1236, 52};  // along the bottom, full width
+constexpr QPoint clientTopLeft = toQPoint(tavrin::layout::clientTopLeft);  // on the screen
+constexpr QSize clientSize = toQSize(tavrin::layout::clientSize);
+constexpr QRect grid = toQRect(tavrin::layout::grid);
+constexpr QRect panel = toQRect(tavrin::layout::panel);
+constexpr QRect buttonGeometry(int button) { return toQRect(tavrin::layout::buttons[button].geometry); }
 
 // One narrow face for the whole bar, so that "Nächster Zeittakt" fits its
 // button with room to spare (Debian: fonts-liberation).
 constexpr char buttonFontFamily[] = "Liberation Sans Narrow";
 constexpr int buttonFontPointSize = 9;
 
-constexpr char timerName[] = "tmrAnimation";
-constexpr int timerInterval = 40;  // ms
-
-struct Button {
-    const char* name;
-    const char* caption;  // UTF-8; "&" marks the access letter
-    QRect geometry;
-};
-
-// In tab order.
-constexpr Button buttons[] = {
-    {"btnNext", "&Nächster Zeittakt", {8, 6, 89, 33}},
-    {"btnStart", "&Start", {110, 6, 89, 33}},
-    {"btnStopp", "Sto&pp", {206, 5, 89, 33}},
-    {"btnLeer", "&leer", {310, 5, 89, 33}},
-    {"btnZufall", "&Zufall", {408, 5, 89, 33}},
-};
-
-}  // namespace layout
+}  // namespace qtlayout

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include "formlayout.h"
+
 namespace {
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
@@ -28,8 +30,7 @@ void PanelButton::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!event->isAutoRepeat())
-            enterDown_ = true;
+        enter_.pressed(event->isAutoRepeat());
         return;
     default:
         QPushButton::keyPressEvent(event);
@@ -42,22 +43,22 @@ void PanelButton::keyReleaseEvent(QKeyEvent* event)
         QPushButton::keyReleaseEvent(event);
         return;
     }
-    if (event->isAutoRepeat() || !enterDown_)
-        return;
-    enterDown_ = false;
-    click();
+    if (enter_.released(event->isAutoRepeat()))
+        click();
 }
 
 void PanelButton::focusOutEvent(QFocusEvent* event)
 {
-    enterDown_ = false;
+    enter_.focusLost();
     QPushButton::focusOutEvent(event);
 }
 
+// The bar's buttons are its children in the layout's order.
 void PanelButton::focusNeighbour(int step)
 {
     const auto bar = parentWidget()->findChildren<PanelButton*>(QString(), Qt::FindDirectChildrenOnly);
-    const int count = static_cast<int>(bar.size());
     const int here = static_cast<int>(bar.indexOf(this));
-    bar.at((here + step + count) % count)->setFocus(Qt::TabFocusReason);
+    const int there = tavrin::layout::neighbourButton(here, step);
+    if (there < bar.size())
+        bar.at(there)->setFocus(Qt::TabFocusReason);
 }

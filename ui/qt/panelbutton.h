@@ -5,6 +5,8 @@
 
 #include <QPushButton>
 
+#include "enterkey.h"
+
 class PanelButton : public QPushButton {
     Q_OBJECT
 
@@ -19,5 +21,5 @@ protected:
 private:
     void focusNeighbour(int step);
 
-    bool enterDown_ = false;
+    tavrin::EnterKey enter_;
 };

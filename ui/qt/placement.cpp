@@ -1,17 +1,12 @@
 #include "placement.h"
 
 #include <QGuiApplication>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 
-#include <algorithm>
-
-QRect fitClientRect(QRect client, QRect available)
-{
-    const int left = std::max(available.left(), std::min(client.left(), available.right() + 1 - client.width()));
-    const int top = std::max(available.top(), std::min(client.top(), available.bottom() + 1 - client.height()));
-    return {QPoint(left, top), client.size()};
-}
+#include "formlayout.h"
+#include "qtgeometry.h"
 
 void placeWindow(QWidget& window, QPoint clientTopLeft)
 {
@@ -24,6 +19,6 @@ void placeWindow(QWidget& window, QPoint clientTopLeft)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen)
-        client = fitClientRect(client, screen->availableGeometry());
+        client = toQRect(tavrin::layout::fitClientRect(toRect(client), toRect(screen->availableGeometry())));
     window.setGeometry(client);  // the client area, not the frame
 }

@@ -3,12 +3,11 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <new>
 
+#include "drawgridaccessible.h"
 #include "layout.h"
 #include "placement.h"
 #include "session.h"
@@ -16,13 +15,13 @@
 
 void showOutOfMemory()
 {
-    // The system's own text for the error.
-    QMessageBox::critical(nullptr, QString::fromUtf8(layout::formCaption),
-                          QString::fromLocal8Bit(std::strerror(ENOMEM)));
+    QMessageBox::critical(nullptr, QString::fromUtf8(qtlayout::formCaption),
+                          QString::fromUtf8(qtlayout::outOfMemoryMessage));
 }
 
 int runProgram(QApplication& app)
 {
+    installDrawGridAccessibility();
     std::unique_ptr<TfrmMain> frmMain;
     try {
         frmMain = std::make_unique<TfrmMain>();
@@ -33,7 +32,7 @@ int runProgram(QApplication& app)
         return EXIT_FAILURE;
     }
     closeOnTerminationRequest(*frmMain);
-    placeWindow(*frmMain, layout::clientTopLeft);
+    placeWindow(*frmMain, qtlayout::clientTopLeft);
     frmMain->show();
     return app.exec();
 }

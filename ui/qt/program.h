@@ -4,7 +4,8 @@
 
 class QApplication;
 
-// Creates and places the main window, shows it and runs the message loop.
+// Makes the field grid known to assistive technology, creates and places
+// the main window, shows it and runs the message loop.
 // If the window cannot be created for lack of memory, says so in a message
 // box and returns a non-zero status.
 int runProgram(QApplication& app);

@@ -6,27 +6,9 @@
 
 #include "layout.h"
 #include "panelbutton.h"
-#include "unittavrin.h"
+#include "qtgeometry.h"
 
-using namespace tavrin;
-
-namespace {
-
-// The colour of each state, 0..15.
-constexpr QRgb stateColours[16] = {
-    qRgb(0, 0, 0),       qRgb(128, 0, 0),     qRgb(0, 128, 0),     qRgb(128, 128, 0),
-    qRgb(0, 0, 128),     qRgb(128, 0, 128),   qRgb(0, 128, 128),   qRgb(255, 0, 0),
-    qRgb(0, 255, 0),     qRgb(255, 255, 0),   qRgb(0, 0, 255),     qRgb(255, 0, 255),
-    qRgb(0, 255, 255),   qRgb(192, 220, 192), qRgb(166, 202, 240), qRgb(255, 251, 240),
-};
-
-// The same colours in words, for a screen reader.
-const char* const stateColourNames[16] = {
-    "schwarz", "dunkelrot", "grün",  "oliv",     "marineblau", "violett",    "blaugrün",   "rot",
-    "hellgrün", "gelb",     "blau",  "magenta",  "türkis",     "mintgrün",   "himmelblau", "creme",
-};
-
-}  // namespace
+using tavrin::FormHandlers;
 
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
 {
@@ -37,22 +19,22 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
 
 TfrmMain::~TfrmMain()
 {
-    if (ringsBuilt_)
+    if (handlers_.ringsBuilt())
         FormClose();
 }
 
 void TfrmMain::buildComponents()
 {
-    setObjectName(layout::formName);
-    setWindowTitle(layout::formCaption);
+    setObjectName(qtlayout::formName);
+    setWindowTitle(qtlayout::formCaption);
     // A dialog frame: title and close box only, not resizable.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(layout::clientSize);
+    setFixedSize(qtlayout::clientSize);
 
     Spielfeld = new DrawGrid(this);
-    Spielfeld->setObjectName(layout::gridName);
-    Spielfeld->setGeometry(layout::grid);
+    Spielfeld->setObjectName(qtlayout::gridName);
+    Spielfeld->setGeometry(qtlayout::grid);
     // It paints everything itself, so a screen reader learns what it is here.
     Spielfeld->setAccessibleName(QStringLiteral("Spielfeld"));
     Spielfeld->setAccessibleDescription(QString::fromUtf8(
@@ -60,18 +42,18 @@ void TfrmMain::buildComponents()
         "markieren sie rot, die Buchstaben N, S, P, L und Z bedienen die Schaltflächen."));
 
     pnlBottom = new QWidget(this);
-    pnlBottom->setObjectName(layout::panelName);
-    pnlBottom->setGeometry(layout::panel);
+    pnlBottom->setObjectName(qtlayout::panelName);
+    pnlBottom->setGeometry(qtlayout::panel);
     pnlBottom->setAutoFillBackground(true);
-    pnlBottom->setFont(QFont(QString::fromLatin1(layout::buttonFontFamily), layout::buttonFontPointSize));
+    pnlBottom->setFont(QFont(QString::fromLatin1(qtlayout::buttonFontFamily), qtlayout::buttonFontPointSize));
     pnlBottom->setAccessibleName(QStringLiteral("Schaltflächen"));
     pnlBottom->setAccessibleDescription(QStringLiteral("Schritt, Start, Stopp, leeren, Zufall"));
 
-    btnNext = addButton(0);
-    btnStart = addButton(1);
-    btnStopp = addButton(2);
-    btnLeer = addButton(3);
-    btnZufall = addButton(4);
+    btnNext = addButton(tavrin::layout::btnNext);
+    btnStart = addButton(tavrin::layout::btnStart);
+    btnStopp = addButton(tavrin::layout::btnStopp);
+    btnLeer = addButton(tavrin::layout::btnLeer);
+    btnZufall = addButton(tavrin::layout::btnZufall);
 
     setTabOrder(btnNext, btnStart);
     setTabOrder(btnStart, btnStopp);
@@ -80,9 +62,9 @@ void TfrmMain::buildComponents()
     setTabOrder(btnZufall, Spielfeld);
     btnNext->setFocus();
 
-    tmrAnimation.setObjectName(layout::timerName);
+    tmrAnimation.setObjectName(qtlayout::timerName);
     tmrAnimation.setTimerType(Qt::PreciseTimer);
-    tmrAnimation.setInterval(layout::timerInterval);
+    tmrAnimation.setInterval(qtlayout::timerInterval);
 
     wireEvents();
     tmrAnimation.start();
@@ -90,24 +72,24 @@ void TfrmMain::buildComponents()
 
 PanelButton* TfrmMain::addButton(int index)
 {
-    const layout::Button& entry = layout::buttons[index];
+    const tavrin::layout::Button& entry = tavrin::layout::buttons[index];
     auto* button = new PanelButton(QString::fromUtf8(entry.caption), pnlBottom);
     button->setObjectName(entry.name);
-    button->setGeometry(entry.geometry);
-    addAccessLetter(button);
+    button->setGeometry(qtlayout::buttonGeometry(index));
+    addAccessLetter(button, tavrin::layout::accessLetter(entry.caption));
     return button;
 }
 
 // The letter after "&" clicks the button from anywhere in the window, in
 // either case, with or without Alt, without moving the focus.
-void TfrmMain::addAccessLetter(PanelButton* button)
+void TfrmMain::addAccessLetter(PanelButton* button, char letter)
 {
-    const QKeyCombination mnemonic = QKeySequence::mnemonic(button->text())[0];
-    const Qt::Key letter = mnemonic.key();
+    // Upper-case letters are their own Qt key codes.
+    const Qt::Key key = Qt::Key(letter);
     for (const Qt::KeyboardModifiers modifiers :
          {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::AltModifier),
           Qt::AltModifier | Qt::ShiftModifier}) {
-        auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(modifiers, letter)), this);
+        auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(modifiers, key)), this);
         shortcut->setAutoRepeat(true);
         connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
     }
@@ -126,84 +108,32 @@ void TfrmMain::wireEvents()
     connect(&tmrAnimation, &QTimer::timeout, this, &TfrmMain::Auswerten);
 }
 
-// ---- handlers
+// ---- handlers: the shared steps
 
-void TfrmMain::FormCreate()
-{
-    Aufbau();
-    ringsBuilt_ = true;
-    Leeren(A);
-    Leeren(B);
-}
-
-void TfrmMain::FormClose()
-{
-    tmrAnimation.stop();
-    if (!ringsBuilt_)
-        return;
-    ringsBuilt_ = false;
-    X = XA;
-    AbbauX(XA);
-    Y = YA;
-    AbbauY(YA);
-}
-
-void TfrmMain::Auswerten()
-{
-    Spiel(A, B);
-    Spielfeld->repaintNow();
-    Kopieren(B, A);
-}
-
-void TfrmMain::btnStartClick()
-{
-    // Enabling a running timer changes nothing: the ticks keep their rhythm.
-    if (!tmrAnimation.isActive())
-        tmrAnimation.start();
-}
-
-void TfrmMain::btnStoppClick()
-{
-    // A is not overwritten with B here: right after a step the two are equal
-    // anyway, and otherwise it would throw away a random fill or cells marked
-    // since the last step.
-    tmrAnimation.stop();
-    Spielfeld->repaintNow();
-}
-
-void TfrmMain::btnLeerClick()
-{
-    Leeren(A);
-    Leeren(B);
-    Spielfeld->repaintNow();
-}
-
-void TfrmMain::btnZufallClick()
-{
-    Zufall(A);
-    Spielfeld->repaintNow();
-}
+void TfrmMain::FormCreate() { handlers_.FormCreate(); }
+void TfrmMain::FormClose() { handlers_.FormClose(); }
+void TfrmMain::Auswerten() { handlers_.Auswerten(); }
+void TfrmMain::btnStartClick() { handlers_.btnStartClick(); }
+void TfrmMain::btnStoppClick() { handlers_.btnStoppClick(); }
+void TfrmMain::btnLeerClick() { handlers_.btnLeerClick(); }
+void TfrmMain::btnZufallClick() { handlers_.btnZufallClick(); }
 
 void TfrmMain::SpielfeldDrawCell(int aCol, int aRow, const QRect& aRect, DrawGrid::DrawState)
 {
     // Always on the grid's own canvas; the cell's state decides, nothing else.
-    CellCanvas& canvas = Spielfeld->canvas();
-    canvas.setBrushColor(stateColours[A[aCol + 1][aRow + 1]]);
-    canvas.fillRect(aRect);
+    tavrin::CellCanvas& canvas = Spielfeld->canvas();
+    canvas.setBrushColor(FormHandlers::cellColour(aCol, aRow));
+    canvas.fillRect(toRect(aRect));
 }
 
-void TfrmMain::SpielfeldSelectCell(int aCol, int aRow, bool&)
+void TfrmMain::SpielfeldSelectCell(int aCol, int aRow, bool& CanSelect)
 {
-    A[aCol + 1][aRow + 1] = 7;
+    handlers_.SpielfeldSelectCell(aCol, aRow, CanSelect);
 }
 
 void TfrmMain::SpielfeldNameCell(int aCol, int aRow, QString& aName)
 {
-    // Counted from 1, as the field counts them.
-    aName = QStringLiteral("Spalte %1, Zeile %2: %3")
-                .arg(aCol + 1)
-                .arg(aRow + 1)
-                .arg(QString::fromUtf8(stateColourNames[A[aCol + 1][aRow + 1]]));
+    aName = QString::fromStdString(FormHandlers::cellName(aCol, aRow));
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)

@@ -1,16 +1,18 @@
-// The main window: the field grid, the button bar and the animation timer,
-// and the handlers that drive the automaton core.
+// The main window: the field grid, the button bar and the animation timer.
+// Its handlers take the shared steps (FormHandlers); the window supplies the
+// timer and the grid's repaint.
 #pragma once
 
 #include <QTimer>
 #include <QWidget>
 
 #include "drawgrid.h"
+#include "formhandlers.h"
 #include "panelbutton.h"
 
 class QCloseEvent;
 
-class TfrmMain : public QWidget {
+class TfrmMain : public QWidget, private tavrin::FormControls {
     Q_OBJECT
 
 public:
@@ -46,10 +48,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // FormControls
+    bool animationEnabled() const override { return tmrAnimation.isActive(); }
+    void enableAnimation() override { tmrAnimation.start(); }
+    void disableAnimation() override { tmrAnimation.stop(); }
+    void repaintGridNow() override { Spielfeld->repaintNow(); }
+
     void buildComponents();
     PanelButton* addButton(int index);
-    void addAccessLetter(PanelButton* button);
+    void addAccessLetter(PanelButton* button, char letter);
     void wireEvents();
 
-    bool ringsBuilt_ = false;
+    tavrin::FormHandlers handlers_{*this};
 };
