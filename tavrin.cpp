@@ -1,4 +1,16 @@
 // tavrin: a sixteen-state cellular automaton on an 80 x 24 torus.
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include "program.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
+{
+    return tavrin::win32::runProgram(instance, showCommand);
+}
+
+#else
 #include <QApplication>
 
 #include <cstdio>
@@ -18,3 +30,5 @@ int main(int argc, char* argv[])
     platformStarted();
     return runProgram(app);
 }
+
+#endif

@@ -1,0 +1,93 @@
+// The field grid's window: 80 x 24 owner-drawn cells inside a sunken client
+// edge. It turns mouse, wheel, keys and focus into GridCursor calls and
+// paints the cells its owner fills, putting on screen only those that
+// changed (GridPicture).
+#pragma once
+
+#include <windows.h>
+
+#include "gridcursor.h"
+#include "gridpicture.h"
+
+namespace tavrin::win32 {
+
+class DrawGrid final : private grid::GridCursor::Owner {
+public:
+    enum DrawStateFlag { Selected = 0x1, Focused = 0x2 };
+    using DrawState = unsigned;
+
+    // What the grid asks of its owner.
+    class Events {
+    public:
+        // Fill the cell on canvas(); drawing outside aRect has no effect.
+        virtual void drawCell(int aCol, int aRow, const Rect& aRect, DrawState aState) = 0;
+        // A cell is about to become current; clear CanSelect to refuse.
+        virtual void selectCell(int aCol, int aRow, bool& CanSelect) = 0;
+
+    protected:
+        ~Events() = default;
+    };
+
+    static constexpr wchar_t className[] = L"TDrawGrid";
+    static void registerClass(HINSTANCE instance);
+
+    explicit DrawGrid(Events& events) : events_(events), cursor_(*this) {}
+    DrawGrid(const DrawGrid&) = delete;
+    DrawGrid& operator=(const DrawGrid&) = delete;
+    ~DrawGrid();
+
+    // Creates the window, which reports its current cell as selected.
+    HWND create(HWND parent, int id, const Rect& geometry);
+    HWND handle() const { return hwnd_; }
+
+    grid::Cell current() const { return cursor_.current(); }
+    // Where drawCell handlers fill their cell, in client coordinates.
+    CellCanvas& canvas() { return picture_.canvas(); }
+
+    // Every cell drawn through drawCell, then the cells that came out
+    // different put on screen before this returns (nothing when none did).
+    void repaintNow();
+
+private:
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    BOOL OnCreate(HWND hwnd, LPCREATESTRUCTW create);
+    void OnNCDestroy(HWND hwnd);
+    BOOL OnEraseBkgnd(HWND hwnd, HDC dc);
+    void OnPaint(HWND hwnd);
+    void OnPrintClient(HWND hwnd, HDC dc);
+    void OnLButtonDown(HWND hwnd, BOOL doubleClick, int x, int y, UINT keys);
+    void OnMouseMove(HWND hwnd, int x, int y, UINT keys);
+    void OnLButtonUp(HWND hwnd, int x, int y, UINT keys);
+    void OnCaptureChanged(HWND hwnd, HWND gaining);
+    void OnMouseWheel(HWND hwnd, int x, int y, int delta, UINT keys);
+    void OnKey(HWND hwnd, UINT vk, BOOL down, int repeat, UINT flags);
+    void OnSetFocus(HWND hwnd, HWND losing);
+    void OnKillFocus(HWND hwnd, HWND gaining);
+    UINT OnGetDlgCode(HWND hwnd, LPMSG msg);
+
+    // GridCursor::Owner
+    void selectCell(grid::Cell cell, bool& canSelect) override;
+    void invalidateCells(const Rect& cells) override;
+
+    // Paints the part of the client area in area (client coordinates) into
+    // dc; region, when given, is what needs painting within it.
+    void paint(HDC dc, const Rect& area, HRGN region, bool onScreen);
+    void drawCell(grid::Cell cell, const Rect& rect);
+
+    Events& events_;
+    grid::GridCursor cursor_;
+    grid::GridPicture picture_;
+    HWND hwnd_ = nullptr;
+    // One row of cells on its way to the screen: a 32-bit top-down DIB
+    // section selected into its own memory DC, made once.
+    HDC rowDC_ = nullptr;
+    HBITMAP rowBitmap_ = nullptr;
+    HGDIOBJ rowDCBitmap_ = nullptr;
+    grid::GridPicture::Pixel* rowPixels_ = nullptr;
+    HRGN updateRegion_ = nullptr;
+    bool cellsDrawn_ = false;  // repaintNow has just drawn every cell
+};
+
+}  // namespace tavrin::win32

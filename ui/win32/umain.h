@@ -1,0 +1,106 @@
+// The main window: the field grid, the button bar and the animation timer,
+// wired to the handlers that drive the automaton core.
+#pragma once
+
+#include <windows.h>
+
+#include "drawgrid.h"
+#include "formhandlers.h"
+#include "formkeys.h"
+#include "formlayout.h"
+
+namespace tavrin::win32 {
+
+class TfrmMain final : private FormControls, private DrawGrid::Events {
+public:
+    static constexpr wchar_t className[] = L"TfrmMain";
+    static constexpr UINT_PTR tmrAnimation = 1;  // the timer's id
+    static constexpr int firstButtonId = 100;
+    static constexpr int gridId = 200;
+    static constexpr int panelId = 300;
+
+    // The classes of the form and its panel and grid.
+    static void registerClasses(HINSTANCE instance);
+
+    TfrmMain();
+    TfrmMain(const TfrmMain&) = delete;
+    TfrmMain& operator=(const TfrmMain&) = delete;
+    ~TfrmMain();
+
+    // Creates the window: the timer starts ticking, FormCreate runs, then
+    // the controls are made and the grid reports its current cell. Placed
+    // on screen, not yet shown. Throws std::bad_alloc when the rings cannot
+    // be built; nothing is left allocated then.
+    void create();
+    HWND handle() const { return hwnd_; }
+
+    // The keys the window handles itself, and the dialog manager's: true
+    // when msg is done with.
+    bool preTranslateMessage(MSG& msg);
+
+    HWND pnlBottom = nullptr;
+    HWND buttons[layout::buttonCount] = {};
+    DrawGrid Spielfeld;
+
+    // The handlers, in the form's own terms.
+    void FormCreate() { handlers_.FormCreate(); }
+    void FormClose() { handlers_.FormClose(); }
+    void Auswerten() { handlers_.Auswerten(); }
+    void btnStartClick() { handlers_.btnStartClick(); }
+    void btnStoppClick() { handlers_.btnStoppClick(); }
+    void btnLeerClick() { handlers_.btnLeerClick(); }
+    void btnZufallClick() { handlers_.btnZufallClick(); }
+    void SpielfeldDrawCell(int aCol, int aRow, const Rect& aRect, DrawGrid::DrawState aState);
+    void SpielfeldSelectCell(int aCol, int aRow, bool& CanSelect) { handlers_.SpielfeldSelectCell(aCol, aRow, CanSelect); }
+
+    bool animationRunning() const { return animationEnabled(); }
+
+private:
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    BOOL OnCreate(HWND hwnd, LPCREATESTRUCTW create);
+    void OnDestroy(HWND hwnd);
+    void OnNCDestroy(HWND hwnd);
+    void OnClose(HWND hwnd);
+    void OnEndSession(HWND hwnd, BOOL ending);
+    void OnActivate(HWND hwnd, UINT state, HWND other, BOOL minimized);
+    void OnCommand(HWND hwnd, int id, HWND control, UINT code);
+    void OnTimer(HWND hwnd, UINT id);
+    void OnMouseWheel(HWND hwnd, int x, int y, int delta, UINT keys);
+    void OnPrintClient(HWND hwnd, HDC dc);
+
+    bool createControls(HWND hwnd);
+    void clickButton(int button);
+    void closeForm(HWND hwnd);
+
+    // FormControls
+    bool animationEnabled() const override { return animationEnabled_; }
+    void enableAnimation() override;
+    void disableAnimation() override;
+    void repaintGridNow() override { Spielfeld.repaintNow(); }
+
+    // DrawGrid::Events
+    void drawCell(int aCol, int aRow, const Rect& aRect, DrawGrid::DrawState aState) override
+    {
+        SpielfeldDrawCell(aCol, aRow, aRect, aState);
+    }
+    void selectCell(int aCol, int aRow, bool& CanSelect) override { SpielfeldSelectCell(aCol, aRow, CanSelect); }
+
+    FormHandlers handlers_{*this};
+    FormKeys keys_;
+    HWND hwnd_ = nullptr;
+    HFONT buttonFont_ = nullptr;
+    HWND focusWhenInactive_ = nullptr;
+    bool animationEnabled_ = false;
+    bool outOfMemory_ = false;
+};
+
+// The work area of the monitor at (or nearest to) a point of the screen.
+Rect workAreaAt(Point point);
+
+// The client rectangle of a window with this frame on the screen: at its
+// place, moved into the work area when the window does not fit there.
+Rect clientPlacement(const Rect& workArea, DWORD style, DWORD exStyle);
+
+}  // namespace tavrin::win32
