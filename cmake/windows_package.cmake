@@ -8,6 +8,8 @@ set(package_texts ${CMAKE_CURRENT_BINARY_DIR}/tavrin_package)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${package_texts}/LICENSE @ONLY NEWLINE_STYLE CRLF)
 configure_file(${PROJECT_SOURCE_DIR}/data/windows/README.txt.in ${package_texts}/README.txt @ONLY NEWLINE_STYLE CRLF)
 
+# cpack packs what the build made, without building every test first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 install(TARGETS tavrin RUNTIME DESTINATION .)
 install(FILES ${package_texts}/LICENSE ${package_texts}/README.txt DESTINATION .)
 

@@ -1,0 +1,27 @@
+# tavrin.exe's resources, and the two packages cpack makes: the ZIP listed,
+# the setup program installed, started and uninstalled under Wine. Missing
+# tools fail these tests.
+find_program(ICOTOOL icotool)
+find_program(XVFB Xvfb)
+find_program(XDOTOOL xdotool)
+find_program(IMPORT import)
+include(${PROJECT_SOURCE_DIR}/cmake/windows_identity.cmake)
+
+add_test(NAME windows_resources
+         COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/resources_test.py --exe $<TARGET_FILE:tavrin>
+                 --wrestool ${WRESTOOL} --icotool ${ICOTOOL} --version ${PROJECT_VERSION}
+                 --vendor "${TAVRIN_VENDOR}" --description "${TAVRIN_DESCRIPTION}" --copyright "${TAVRIN_COPYRIGHT}")
+
+add_test(NAME windows_packages
+         COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DCPACK=${CMAKE_CPACK_COMMAND}
+                 -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_SOURCE_DIR}/packages_test.cmake)
+set_tests_properties(windows_packages PROPERTIES FIXTURES_SETUP windows_packages TIMEOUT 300)
+
+# A fresh prefix of its own, not the shared one: what the setup writes is
+# read from it. Alone, since making a prefix keeps both cores busy.
+add_test(NAME windows_setup
+         COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/setup_test.py
+                 --setup ${CMAKE_BINARY_DIR}/tavrin-${PROJECT_VERSION}-win64.exe
+                 --prefix ${CMAKE_CURRENT_BINARY_DIR}/setup-test-prefix --version ${PROJECT_VERSION}
+                 --wine ${WINE} --wineserver ${WINESERVER} --xvfb ${XVFB} --xdotool ${XDOTOOL} --import ${IMPORT})
+set_tests_properties(windows_setup PROPERTIES FIXTURES_REQUIRED windows_packages RUN_SERIAL TRUE TIMEOUT 600)

@@ -1,0 +1,275 @@
+#!/usr/bin/env python3
+"""The setup program as an administrator deploys it: run silently (/S) in a
+Wine prefix of its own, it puts the program, its licence and text and the
+uninstaller into Program Files\\tavrin, one shortcut into the Start menu and
+the entry under Apps & features, and nothing else; the installed program
+starts and shows its grid; the uninstaller, run silently, takes all of it
+away again. Then the same into a folder given with /D=, uninstalled through
+the entry's QuietUninstallString."""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\tavrin"
+UNINSTALL_SECTION = r"[Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\tavrin]"
+START_MENU = Path("ProgramData/Microsoft/Windows/Start Menu/Programs")
+INSTALLED_FILES = {"tavrin.exe", "LICENSE", "README.txt", "Uninstall.exe"}
+
+# Where the window's cells are on a screen large enough for it
+# (ui/shared/formlayout.h and gridgeometry.h): the client area's corner,
+# the grid's sunken edge, the cells' size.
+CLIENT_LEFT, CLIENT_TOP = 698, 142
+EDGE = 2
+COLS, ROWS, CELL_WIDTH, CELL_HEIGHT = 80, 24, 10, 20
+SILVER = (0xC0, 0xC0, 0xC0)
+STATE_COLOURS = {
+    (0x00, 0x00, 0x00), (0x80, 0x00, 0x00), (0x00, 0x80, 0x00), (0x80, 0x80, 0x00),
+    (0x00, 0x00, 0x80), (0x80, 0x00, 0x80), (0x00, 0x80, 0x80), (0xFF, 0x00, 0x00),
+    (0x00, 0xFF, 0x00), (0xFF, 0xFF, 0x00), (0x00, 0x00, 0xFF), (0xFF, 0x00, 0xFF),
+    (0x00, 0xFF, 0xFF), (0xC0, 0xDC, 0xC0), (0xA6, 0xCA, 0xF0), (0xFF, 0xFB, 0xF0),
+}
+
+
+class Failure(Exception):
+    pass
+
+
+def expect(condition, what, detail=""):
+    if not condition:
+        raise Failure(f"{what}: {detail}" if detail else what)
+    print("ok    " + what, flush=True)
+
+
+class Session:
+    """A Wine prefix and an X server of the test's own."""
+
+    def __init__(self, args):
+        self.args = args
+        self.prefix = Path(args.prefix)
+        self.drive_c = self.prefix / "drive_c"
+        self.xvfb = None
+        self.env = None
+
+    def start(self):
+        shutil.rmtree(self.prefix, ignore_errors=True)
+        self.prefix.parent.mkdir(parents=True, exist_ok=True)
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen([self.args.xvfb, "-displayfd", str(write_end), "-screen", "0", "2000x1000x24",
+                                      "-nolisten", "tcp"], pass_fds=[write_end],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as displayfd:
+            display = displayfd.readline().strip()
+        expect(display.isdigit(), f"Xvfb on display :{display}")
+        # No Mono or Gecko prompt, and no menu entries made on the Linux
+        # desktop for the shortcut.
+        self.env = dict(os.environ, WINEPREFIX=str(self.prefix), WINEARCH="win64", WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d", DISPLAY=":" + display)
+        started = time.monotonic()
+        self.wine("wineboot", "--init", timeout=180)
+        print(f"      new prefix in {time.monotonic() - started:.1f} s", flush=True)
+
+    def stop(self):
+        if self.env:
+            subprocess.run([self.args.wineserver, "-k"], env=self.env, stderr=subprocess.DEVNULL)
+            subprocess.run([self.args.wineserver, "-w"], env=self.env, timeout=60)
+        if self.xvfb:
+            self.xvfb.terminate()
+            self.xvfb.wait(timeout=30)
+
+    def wine(self, *command, timeout=120):
+        return subprocess.run([self.args.wine, *command], env=self.env, timeout=timeout,
+                              capture_output=True, text=True, errors="replace")
+
+    def settle(self):
+        """Waits until every Windows process of the prefix has ended (the
+        uninstaller goes on as a copy of itself) and the registry is saved."""
+        subprocess.run([self.args.wineserver, "-w"], env=self.env, timeout=120, check=True)
+
+    def unix_path(self, windows_path):
+        drive, _, rest = windows_path.partition(":\\")
+        assert drive.upper() == "C", windows_path
+        return self.drive_c.joinpath(*rest.split("\\"))
+
+    def tavrin_paths(self):
+        found = set()
+        for folder, folders, files in os.walk(self.drive_c):
+            for name in folders + files:
+                path = Path(folder, name)
+                if "tavrin" in str(path.relative_to(self.drive_c)).lower():
+                    found.add(path.relative_to(self.drive_c))
+        return found
+
+    def registry_sections_naming_tavrin(self):
+        """The keys of the saved registry whose name or values say tavrin."""
+        sections = set()
+        for hive in ("system.reg", "user.reg", "userdef.reg"):
+            section = None
+            for line in (self.prefix / hive).read_text(errors="replace").splitlines():
+                if line.startswith("["):
+                    section = line.rsplit("]", 1)[0] + "]"
+                if "tavrin" in line.lower():
+                    sections.add(section)
+        return sections
+
+    def uninstall_entry(self):
+        result = self.wine("reg", "query", UNINSTALL_KEY)
+        if result.returncode != 0:
+            return None
+        return {m[1]: (m[2], m[3]) for m in re.finditer(r"^\s+(\S+)\s+(REG_\w+)\s+(.*?)\s*$", result.stdout, re.M)}
+
+
+def check_installed(session, folder, version):
+    """folder: where it went, as Windows writes it."""
+    program = folder + "\\tavrin.exe"
+    uninstaller = folder + "\\Uninstall.exe"
+    install_dir = session.unix_path(folder)
+    expect(install_dir.is_dir() and {p.name for p in install_dir.iterdir()} == INSTALLED_FILES,
+           f"{folder} holds {sorted(INSTALLED_FILES)}")
+    shortcut = START_MENU / "tavrin.lnk"
+    expected_paths = {install_dir.relative_to(session.drive_c) / name for name in INSTALLED_FILES}
+    expected_paths |= {shortcut, install_dir.relative_to(session.drive_c)}
+    found = session.tavrin_paths()
+    expect(found == expected_paths, "no other file or folder named tavrin",
+           ", ".join(sorted(str(p) for p in found ^ expected_paths)))
+
+    link = (session.drive_c / shortcut).read_bytes()
+    expect(program.encode("ascii") in link or program.encode("utf-16-le") in link, f"Start menu shortcut tavrin.lnk points at {program}")
+
+    entry = session.uninstall_entry()
+    expect(entry is not None, "Apps & features entry " + UNINSTALL_KEY)
+    expected = {
+        "DisplayName": ("REG_SZ", "tavrin"),
+        "DisplayVersion": ("REG_SZ", version),
+        "Publisher": ("REG_SZ", "the tavrin developers"),
+        "DisplayIcon": ("REG_SZ", program),
+        "InstallLocation": ("REG_SZ", folder),
+        "UninstallString": ("REG_SZ", f'"{uninstaller}"'),
+        "QuietUninstallString": ("REG_SZ", f'"{uninstaller}" /S'),
+        "NoModify": ("REG_DWORD", "0x1"),
+        "NoRepair": ("REG_DWORD", "0x1"),
+    }
+    for name, value in expected.items():
+        expect(entry.get(name) == value, f"{name} = {entry.get(name)}")
+    size_kb = int(entry.get("EstimatedSize", ("", "0"))[1], 16)
+    expect(size_kb > 0, f"EstimatedSize = {size_kb} KB")
+    expect(set(entry) == set(expected) | {"EstimatedSize"}, "no other value in the entry")
+    return entry
+
+
+def check_registry_only_entry(session):
+    session.settle()
+    sections = session.registry_sections_naming_tavrin()
+    expect(sections == {UNINSTALL_SECTION}, "the registry names tavrin only in the uninstall entry",
+           ", ".join(sorted(s or "?" for s in sections)))
+
+
+def pixels(session):
+    """The screen as rows of RGB triples."""
+    shot = subprocess.run([session.args.import_, "-window", "root", "-depth", "8", "ppm:-"], env=session.env,
+                          capture_output=True, timeout=30, check=True).stdout
+    match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", shot)
+    width = int(match[1])
+    data = shot[match.end():]
+    return lambda x, y: tuple(data[3 * (y * width + x):3 * (y * width + x) + 3])
+
+
+def grid_shown(session):
+    """Every cell shows a state's colour with the silver lines on its right
+    and bottom pixel. Which states depends on how far the animation got."""
+    at = pixels(session)
+    left, top = CLIENT_LEFT + EDGE, CLIENT_TOP + EDGE
+    for row in range(ROWS):
+        for col in range(COLS):
+            x, y = left + col * CELL_WIDTH, top + row * CELL_HEIGHT
+            if (at(x + CELL_WIDTH // 2, y + CELL_HEIGHT // 2) not in STATE_COLOURS
+                    or at(x + CELL_WIDTH - 1, y + CELL_HEIGHT // 2) != SILVER
+                    or at(x + CELL_WIDTH // 2, y + CELL_HEIGHT - 1) != SILVER):
+                return False
+    return True
+
+
+def check_program_starts(session, folder):
+    args = session.args
+    program = subprocess.Popen([args.wine, folder + "\\tavrin.exe"], env=session.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = subprocess.run([args.xdotool, "search", "--sync", "--onlyvisible", "--name", "^tavrin$"],
+                                env=session.env, capture_output=True, text=True, timeout=60).stdout.split()
+        expect(len(window) == 1, "the installed program's window appears")
+        deadline = time.monotonic() + 20
+        while not grid_shown(session) and time.monotonic() < deadline:
+            time.sleep(0.2)
+        expect(grid_shown(session), "its grid shows 80 x 24 cells in the states' colours with silver lines")
+        subprocess.run([args.xdotool, "windowfocus", "--sync", window[0], "key", "alt+F4"], env=session.env,
+                       timeout=30, check=True)
+        expect(program.wait(timeout=30) == 0, "Alt+F4 ends it with status 0")
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+
+
+def check_uninstalled(session, uninstall_command, folder):
+    program, _, switches = uninstall_command.partition('" ')
+    result = session.wine(program.strip('"'), *switches.split())
+    expect(result.returncode == 0, f"{uninstall_command} runs")
+    session.settle()
+    expect(session.uninstall_entry() is None, "the uninstall entry is gone")
+    expect(not session.unix_path(folder).exists(), f"{folder} is gone")
+    remains = session.tavrin_paths()
+    expect(not remains, "no file or folder named tavrin is left", ", ".join(map(str, sorted(remains))))
+    sections = session.registry_sections_naming_tavrin()
+    expect(not sections, "the registry names tavrin nowhere", ", ".join(sorted(s or "?" for s in sections)))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for option in ("setup", "prefix", "version", "wine", "wineserver", "xvfb", "xdotool", "import"):
+        parser.add_argument("--" + option, required=True)
+    args = parser.parse_args()
+    args.import_ = getattr(args, "import")
+    for tool in ("wine", "wineserver", "xvfb", "xdotool", "import_"):
+        if not shutil.which(getattr(args, tool)):
+            sys.exit(f"{tool.rstrip('_')}: the tool is missing (the test command installs it)")
+    if not Path(args.setup).is_file():
+        sys.exit(f"{args.setup}: no setup program (cpack -G NSIS makes it)")
+
+    session = Session(args)
+    try:
+        session.start()
+
+        default_folder = r"C:\Program Files\tavrin"
+        result = session.wine(args.setup, "/S")
+        expect(result.returncode == 0, "setup /S succeeds")
+        entry = check_installed(session, default_folder, args.version)
+        check_program_starts(session, default_folder)
+        check_registry_only_entry(session)
+        check_uninstalled(session, entry["UninstallString"][1] + " /S", default_folder)
+
+        # /D= comes last and unquoted, spaces and all, as typed at a prompt
+        # (Wine quotes an argument with spaces: hand it over word by word).
+        # Its parent folder exists.
+        chosen_folder = r"C:\Apps and Tools\tavrin"
+        session.unix_path(chosen_folder).parent.mkdir()
+        result = session.wine(args.setup, "/S", *("/D=" + chosen_folder).split(" "))
+        expect(result.returncode == 0, "setup /S /D= succeeds")
+        entry = check_installed(session, chosen_folder, args.version)
+        check_uninstalled(session, entry["QuietUninstallString"][1], chosen_folder)
+        expect(not any(session.unix_path(chosen_folder).parent.iterdir()), "the chosen folder's parent is left empty")
+    except Failure as failure:
+        print(f"FAIL  {failure}\n      prefix kept for a look: {session.prefix}")
+        session.stop()
+        sys.exit(1)
+    session.stop()
+    shutil.rmtree(session.prefix)
+    print("setup, start and uninstall as expected")
+
+
+if __name__ == "__main__":
+    main()
