@@ -4,6 +4,7 @@
 find_program(ICOTOOL icotool)
 find_program(XVFB Xvfb)
 find_program(XDOTOOL xdotool)
+find_program(XPROP xprop)
 find_program(IMPORT import)
 include(${PROJECT_SOURCE_DIR}/cmake/windows_identity.cmake)
 
@@ -23,5 +24,5 @@ add_test(NAME windows_setup
          COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/setup_test.py
                  --setup ${CMAKE_BINARY_DIR}/tavrin-${PROJECT_VERSION}-win64.exe
                  --prefix ${CMAKE_CURRENT_BINARY_DIR}/setup-test-prefix --version ${PROJECT_VERSION}
-                 --wine ${WINE} --wineserver ${WINESERVER} --xvfb ${XVFB} --xdotool ${XDOTOOL} --import ${IMPORT})
+                 --wine ${WINE} --wineserver ${WINESERVER} --xvfb ${XVFB} --xdotool ${XDOTOOL} --xprop ${XPROP} --import ${IMPORT})
 set_tests_properties(windows_setup PROPERTIES FIXTURES_REQUIRED windows_packages RUN_SERIAL TRUE TIMEOUT 600)

@@ -3,7 +3,7 @@
 Wine prefix of its own, it puts the program, its licence and text and the
 uninstaller into Program Files\\tavrin, one shortcut into the Start menu and
 the entry under Apps & features, and nothing else; the installed program
-starts and shows its grid; the uninstaller, run silently, takes all of it
+starts with its icon and shows its grid; the uninstaller, run silently, takes all of it
 away again. Then the same into a folder given with /D=, uninstalled through
 the entry's QuietUninstallString."""
 import argparse
@@ -33,6 +33,9 @@ STATE_COLOURS = {
     (0x00, 0xFF, 0x00), (0xFF, 0xFF, 0x00), (0x00, 0x00, 0xFF), (0xFF, 0x00, 0xFF),
     (0x00, 0xFF, 0xFF), (0xC0, 0xDC, 0xC0), (0xA6, 0xCA, 0xF0), (0xFF, 0xFB, 0xF0),
 }
+# Cells of data/tavrin.svg in its 32 px image, as opaque 0xAARRGGBB.
+ICON_32_PIXELS = {(4, 4): 0xFFFF0000, (12, 4): 0xFF000000, (28, 4): 0xFFA6CAF0,
+                  (12, 12): 0xFF00FF00, (20, 20): 0xFFFF00FF, (28, 28): 0xFF00FFFF}
 
 
 class Failure(Exception):
@@ -194,6 +197,19 @@ def grid_shown(session):
     return True
 
 
+def window_icons(session, window):
+    """The images Wine hands the X window manager: size -> pixels."""
+    said = subprocess.run([session.args.xprop, "-id", window, "-notype", "-f", "_NET_WM_ICON", "32c",
+                           "_NET_WM_ICON"], env=session.env, capture_output=True, text=True, timeout=30).stdout
+    numbers = [int(n) for n in said.partition("=")[2].split(",") if n.strip()]
+    icons = {}
+    while len(numbers) > 2:
+        width, height = numbers[:2]
+        icons[(width, height)] = numbers[2:2 + width * height]
+        numbers = numbers[2 + width * height:]
+    return icons
+
+
 def check_program_starts(session, folder):
     args = session.args
     program = subprocess.Popen([args.wine, folder + "\\tavrin.exe"], env=session.env,
@@ -202,6 +218,10 @@ def check_program_starts(session, folder):
         window = subprocess.run([args.xdotool, "search", "--sync", "--onlyvisible", "--name", "^tavrin$"],
                                 env=session.env, capture_output=True, text=True, timeout=60).stdout.split()
         expect(len(window) == 1, "the installed program's window appears")
+        icons = window_icons(session, window[0])
+        icon = icons.get((32, 32), [])
+        expect(len(icon) == 32 * 32 and all(icon[y * 32 + x] == argb for (x, y), argb in ICON_32_PIXELS.items()),
+               "its window carries the program's icon", f"sizes {sorted(icons)}")
         deadline = time.monotonic() + 20
         while not grid_shown(session) and time.monotonic() < deadline:
             time.sleep(0.2)
@@ -230,11 +250,11 @@ def check_uninstalled(session, uninstall_command, folder):
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("setup", "prefix", "version", "wine", "wineserver", "xvfb", "xdotool", "import"):
+    for option in ("setup", "prefix", "version", "wine", "wineserver", "xvfb", "xdotool", "xprop", "import"):
         parser.add_argument("--" + option, required=True)
     args = parser.parse_args()
     args.import_ = getattr(args, "import")
-    for tool in ("wine", "wineserver", "xvfb", "xdotool", "import_"):
+    for tool in ("wine", "wineserver", "xvfb", "xdotool", "xprop", "import_"):
         if not shutil.which(getattr(args, tool)):
             sys.exit(f"{tool.rstrip('_')}: the tool is missing (the test command installs it)")
     if not Path(args.setup).is_file():
