@@ -1,0 +1,255 @@
+// The keyboard in the window: Tab order, arrows among the buttons, Enter on
+// release, Space, access letters wherever the focus is, Esc, and the
+// keyboard cues.
+#include <windowsx.h>
+
+#include <algorithm>
+#include <iterator>
+#include <tuple>
+#include <vector>
+
+#include "unittavrin.h"
+#include "win_helpers.h"
+
+using namespace tavrin;
+using namespace tavrin::win32;
+using namespace wintest;
+
+using KeysTest = FormTest;
+
+// ---- focus
+
+// Backwards with Shift held.
+class TabTest : public FormTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TabTest, TabCyclesThroughTheButtonsThenTheGrid)
+{
+    std::vector<HWND> stops;
+    for (int i = 0; i < layout::buttonCount; ++i)
+        stops.push_back(button(i));
+    stops.push_back(grid());
+    if (GetParam())
+        std::reverse(stops.begin() + 1, stops.end());
+    const HeldKeys held = GetParam() ? HeldKeys{VK_SHIFT} : HeldKeys{};
+    for (std::size_t i = 1; i <= stops.size(); ++i) {
+        typeKey(VK_TAB);
+        pump();
+        EXPECT_EQ(GetFocus(), stops[i % stops.size()]) << "after " << i << " Tabs";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, TabTest, ::testing::Values(false, true));
+
+struct ArrowCase {
+    int from;
+    UINT key;
+    int to;
+};
+
+class ArrowTest : public FormTest, public ::testing::WithParamInterface<ArrowCase> {};
+
+TEST_P(ArrowTest, ArrowsMoveAmongTheButtonsOnly)
+{
+    SetFocus(button(GetParam().from));
+    typeKey(GetParam().key);
+    pump();
+    EXPECT_EQ(GetFocus(), button(GetParam().to));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ArrowTest,
+                         ::testing::Values(ArrowCase{layout::btnNext, VK_RIGHT, layout::btnStart},
+                                           ArrowCase{layout::btnStart, VK_DOWN, layout::btnStopp},
+                                           ArrowCase{layout::btnStopp, VK_LEFT, layout::btnStart},
+                                           ArrowCase{layout::btnLeer, VK_UP, layout::btnStopp},
+                                           ArrowCase{layout::btnNext, VK_LEFT, layout::btnZufall},
+                                           ArrowCase{layout::btnNext, VK_UP, layout::btnZufall},
+                                           ArrowCase{layout::btnZufall, VK_RIGHT, layout::btnNext},
+                                           ArrowCase{layout::btnZufall, VK_DOWN, layout::btnNext}));
+
+// ---- clicking
+
+// What each button does, seen from outside: set up so that its click shows.
+struct Effect {
+    void (*prepare)();
+    bool (*happened)();
+};
+
+bool fieldIs(int state)
+{
+    return std::all_of(std::begin(A.bytes), std::end(A.bytes), [state](S cell) { return cell == state; });
+}
+
+class ClickTest : public FormTest {
+protected:
+    static const Effect effects[layout::buttonCount];
+
+    void prepare(int button)
+    {
+        stopAnimation();
+        if (button == layout::btnStopp)
+            click(layout::btnStart);
+        effects[button].prepare();
+        pump();
+        ASSERT_FALSE(effects[button].happened()) << "button " << button;
+    }
+    static bool happened(int button) { return effects[button].happened(); }
+};
+
+const Effect ClickTest::effects[layout::buttonCount] = {
+    {[] { fillA(15); }, [] { return fieldIs(0); }},  // a uniform field steps to 0
+    {[] {}, [] { return form().animationRunning(); }},
+    {[] {}, [] { return !form().animationRunning(); }},
+    {[] { fillA(3); }, [] { return fieldIs(0); }},
+    {[] { fillA(0); }, [] { return !fieldIs(0); }},
+};
+
+class ButtonKeyTest : public ClickTest, public ::testing::WithParamInterface<int> {};
+
+// Enter pushes the focused button on key-down and clicks it on release.
+TEST_P(ButtonKeyTest, EnterClicksTheFocusedButtonOnRelease)
+{
+    prepare(GetParam());
+    SetFocus(button(GetParam()));
+    postKey(VK_RETURN, true);
+    pump();
+    EXPECT_FALSE(happened(GetParam())) << "clicked on key-down";
+    EXPECT_TRUE(Button_GetState(button(GetParam())) & BST_PUSHED);
+    postKey(VK_RETURN, false);
+    pump();
+    EXPECT_TRUE(happened(GetParam()));
+    EXPECT_FALSE(Button_GetState(button(GetParam())) & BST_PUSHED);
+    EXPECT_EQ(GetFocus(), button(GetParam()));
+}
+
+// Space, as the native button handles it.
+TEST_P(ButtonKeyTest, SpaceClicksTheFocusedButton)
+{
+    prepare(GetParam());
+    SetFocus(button(GetParam()));
+    postKey(VK_SPACE, true);
+    pump();
+    EXPECT_FALSE(happened(GetParam())) << "clicked on key-down";
+    postKey(VK_SPACE, false);
+    pump();
+    EXPECT_TRUE(happened(GetParam()));
+    EXPECT_EQ(GetFocus(), button(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ButtonKeyTest, ::testing::Range(0, int(layout::buttonCount)));
+
+// The access letter, typed in either case, with or without Alt, while the
+// grid or another button has the focus: the button is clicked, the focus
+// stays.
+class AccessLetterTest : public ClickTest,
+                         public ::testing::WithParamInterface<std::tuple<int, bool, bool, bool>> {};
+
+TEST_P(AccessLetterTest, LetterClicksItsButtonWhereverTheFocusIs)
+{
+    const auto [index, upper, alt, onGrid] = GetParam();
+    prepare(index);
+    const HWND focus = onGrid ? grid() : button((index + 2) % layout::buttonCount);
+    SetFocus(focus);
+    const UINT letter = UINT(layout::accessLetter(layout::buttons[index].caption));
+    {
+        const HeldKeys held = upper && alt ? HeldKeys{VK_SHIFT, VK_MENU}
+                              : upper      ? HeldKeys{VK_SHIFT}
+                              : alt        ? HeldKeys{VK_MENU}
+                                           : HeldKeys{};
+        typeKey(letter, alt);
+        pump();
+    }
+    EXPECT_TRUE(happened(index));
+    EXPECT_EQ(GetFocus(), focus);
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, AccessLetterTest,
+                         ::testing::Combine(::testing::Range(0, int(layout::buttonCount)), ::testing::Bool(),
+                                            ::testing::Bool(), ::testing::Bool()));
+
+// With the grid focused, Enter and Space do nothing; neither does a letter
+// of no button, nor Esc anywhere.
+class InertKeyTest : public FormTest, public ::testing::WithParamInterface<std::tuple<UINT, bool>> {};
+
+TEST_P(InertKeyTest, KeyDoesNothing)
+{
+    const auto [key, onGrid] = GetParam();
+    stopAnimation();
+    fillA(3);
+    const HWND focus = onGrid ? grid() : button(layout::btnLeer);
+    SetFocus(focus);
+    typeKey(key);
+    pump();
+    EXPECT_TRUE(fieldIs(3));
+    EXPECT_FALSE(form().animationRunning());
+    EXPECT_EQ(GetFocus(), focus);
+    EXPECT_TRUE(IsWindow(hwnd()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, InertKeyTest,
+                         ::testing::Values(std::tuple<UINT, bool>{VK_RETURN, true},
+                                           std::tuple<UINT, bool>{VK_SPACE, true},
+                                           std::tuple<UINT, bool>{'Q', true}, std::tuple<UINT, bool>{'Q', false},
+                                           std::tuple<UINT, bool>{VK_ESCAPE, true},
+                                           std::tuple<UINT, bool>{VK_ESCAPE, false}));
+
+// Enter pressed on one button and released on another clicks neither.
+TEST_F(KeysTest, EnterReleasedAfterTheFocusMovedClicksNothing)
+{
+    SetFocus(button(layout::btnStopp));
+    postKey(VK_RETURN, true);
+    typeKey(VK_TAB);
+    postKey(VK_RETURN, false);
+    pump();
+    EXPECT_EQ(GetFocus(), button(layout::btnLeer));
+    EXPECT_TRUE(form().animationRunning());
+    EXPECT_FALSE(Button_GetState(button(layout::btnStopp)) & BST_PUSHED);
+}
+
+// Access letters and focus rectangles are asked to show from the first Alt
+// or Tab on (the requests the window sends itself; Wine shows the cues
+// always, so their effect cannot be seen there).
+class CueRecorder {
+public:
+    explicit CueRecorder(HWND form) : form_(form)
+    {
+        current_ = this;
+        original_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(form, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CueRecorder::windowProc)));
+    }
+    ~CueRecorder()
+    {
+        SetWindowLongPtrW(form_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+        current_ = nullptr;
+    }
+    CueRecorder(const CueRecorder&) = delete;
+    CueRecorder& operator=(const CueRecorder&) = delete;
+
+    std::vector<WPARAM> requests;
+
+private:
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_CHANGEUISTATE)
+            current_->requests.push_back(wParam);
+        return CallWindowProcW(current_->original_, hwnd, message, wParam, lParam);
+    }
+
+    static CueRecorder* current_;
+    HWND form_;
+    WNDPROC original_;
+};
+
+CueRecorder* CueRecorder::current_ = nullptr;
+
+TEST_F(KeysTest, AltAndTabShowTheKeyboardCues)
+{
+    CueRecorder recorder(hwnd());
+    postKey(VK_MENU, true, true);
+    pump();
+    EXPECT_EQ(recorder.requests, (std::vector<WPARAM>{MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL)}));
+    recorder.requests.clear();
+    typeKey(VK_TAB);
+    pump();
+    EXPECT_EQ(recorder.requests, (std::vector<WPARAM>{MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS)}));
+    EXPECT_EQ(SendMessageW(button(layout::btnStart), WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL, 0);
+}
