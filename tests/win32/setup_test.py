@@ -4,8 +4,9 @@ Wine prefix of its own, it puts the program, its licence and text and the
 uninstaller into Program Files\\tavrin, one shortcut into the Start menu and
 the entry under Apps & features, and nothing else; the installed program
 starts with its icon and shows its grid; the uninstaller, run silently, takes all of it
-away again. Then the same into a folder given with /D=, uninstalled through
-the entry's QuietUninstallString."""
+away again. Then the same into a folder given with /D=, installed once more
+over it (the same folder again), and uninstalled through the entry's
+QuietUninstallString."""
 import argparse
 import os
 import re
@@ -279,6 +280,10 @@ def main():
         session.unix_path(chosen_folder).parent.mkdir()
         result = session.wine(args.setup, "/S", *("/D=" + chosen_folder).split(" "))
         expect(result.returncode == 0, "setup /S /D= succeeds")
+        check_installed(session, chosen_folder, args.version)
+        # Installed again over it, as an update would be: into the same folder.
+        result = session.wine(args.setup, "/S")
+        expect(result.returncode == 0, "setup /S once more succeeds")
         entry = check_installed(session, chosen_folder, args.version)
         check_uninstalled(session, entry["QuietUninstallString"][1], chosen_folder)
         expect(not any(session.unix_path(chosen_folder).parent.iterdir()), "the chosen folder's parent is left empty")
