@@ -13,11 +13,13 @@ struct FaceChoice {
 
 // In order of preference. Bahnschrift comes with Windows 10 (from 1709) and
 // 11, Arial with every Windows; Liberation Sans Narrow stands in where there
-// are no Windows fonts (Wine on Linux, as the Linux program uses it).
+// are no Windows fonts (Wine on Linux, as the Linux program uses it); Arial
+// at 7 pt fits wherever the others do not.
 constexpr FaceChoice buttonFaces[] = {
     {L"Bahnschrift SemiCondensed", 9},
     {L"Arial", 8},
     {L"Liberation Sans Narrow", 9},
+    {L"Arial", 7},
 };
 
 // Free room a caption leaves on each side of its button, at least.
