@@ -205,51 +205,71 @@ TEST_F(KeysTest, EnterReleasedAfterTheFocusMovedClicksNothing)
     EXPECT_FALSE(Button_GetState(button(layout::btnStopp)) & BST_PUSHED);
 }
 
-// Access letters and focus rectangles are asked to show from the first Alt
-// or Tab on (the requests the window sends itself; Wine shows the cues
-// always, so their effect cannot be seen there).
-class CueRecorder {
+// Records the wParam of every message of one kind a window gets while it
+// lives.
+class MessageRecorder {
 public:
-    explicit CueRecorder(HWND form) : form_(form)
+    MessageRecorder(HWND hwnd, UINT message) : hwnd_(hwnd), message_(message)
     {
         current_ = this;
         original_ = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(form, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CueRecorder::windowProc)));
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MessageRecorder::windowProc)));
     }
-    ~CueRecorder()
+    ~MessageRecorder()
     {
-        SetWindowLongPtrW(form_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+        SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
         current_ = nullptr;
     }
-    CueRecorder(const CueRecorder&) = delete;
-    CueRecorder& operator=(const CueRecorder&) = delete;
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
 
-    std::vector<WPARAM> requests;
+    std::vector<WPARAM> seen;
 
 private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message == WM_CHANGEUISTATE)
-            current_->requests.push_back(wParam);
+        if (message == current_->message_)
+            current_->seen.push_back(wParam);
         return CallWindowProcW(current_->original_, hwnd, message, wParam, lParam);
     }
 
-    static CueRecorder* current_;
-    HWND form_;
+    static MessageRecorder* current_;
+    HWND hwnd_;
+    UINT message_;
     WNDPROC original_;
 };
 
-CueRecorder* CueRecorder::current_ = nullptr;
+MessageRecorder* MessageRecorder::current_ = nullptr;
 
+// Enter held down pushes once and clicks once, on the release.
+TEST_F(KeysTest, EnterHeldDownClicksOnce)
+{
+    MessageRecorder clicks(form().pnlBottom, WM_COMMAND);
+    SetFocus(button(layout::btnLeer));
+    postKey(VK_RETURN, true);
+    for (int i = 0; i < 3; ++i)
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_RETURN, 1 | LPARAM(1) << 30);  // key repeat
+    pump();
+    EXPECT_TRUE(clicks.seen.empty());
+    postKey(VK_RETURN, false);
+    pump();
+    const int id = TfrmMain::firstButtonId + layout::btnLeer;
+    EXPECT_EQ(clicks.seen, (std::vector<WPARAM>{MAKEWPARAM(id, BN_CLICKED)}));
+    EXPECT_FALSE(Button_GetState(button(layout::btnLeer)) & BST_PUSHED);
+}
+
+// Access letters and focus rectangles are asked to show from the first Alt
+// or Tab on (the requests the window sends itself; Wine shows the cues
+// always, so their effect cannot be seen there).
 TEST_F(KeysTest, AltAndTabShowTheKeyboardCues)
 {
-    CueRecorder recorder(hwnd());
+    MessageRecorder requests(hwnd(), WM_CHANGEUISTATE);
     postKey(VK_MENU, true, true);
     pump();
-    EXPECT_EQ(recorder.requests, (std::vector<WPARAM>{MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL)}));
-    recorder.requests.clear();
+    EXPECT_EQ(requests.seen, (std::vector<WPARAM>{MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL)}));
+    requests.seen.clear();
     typeKey(VK_TAB);
     pump();
-    EXPECT_EQ(recorder.requests, (std::vector<WPARAM>{MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS)}));
+    EXPECT_EQ(requests.seen, (std::vector<WPARAM>{MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS)}));
     EXPECT_EQ(SendMessageW(button(layout::btnStart), WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL, 0);
 }

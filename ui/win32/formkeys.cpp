@@ -43,10 +43,9 @@ bool FormKeys::keyDown(const MSG& msg)
     switch (msg.wParam) {
     case VK_RETURN:
         // Down only pushes the button; the release clicks it.
-        if (button >= 0) {
-            if (!autoRepeat(msg))
-                enterButton_ = msg.hwnd;
-            enter_.pressed(autoRepeat(msg));
+        if (button >= 0 && !autoRepeat(msg)) {
+            enterButton_ = msg.hwnd;
+            enter_.pressed(false);
             Button_SetState(msg.hwnd, TRUE);
         }
         return true;
@@ -78,11 +77,12 @@ bool FormKeys::keyUp(const MSG& msg)
     case VK_RETURN: {
         const HWND pushed = enterButton_;
         enterButton_ = nullptr;
-        if (!enter_.released(false) || !pushed)
+        const bool clicks = enter_.released(false);
+        if (!pushed)
             return true;
         Button_SetState(pushed, FALSE);
         // A release whose press went to another control does nothing.
-        if (GetFocus() == pushed)
+        if (clicks && GetFocus() == pushed)
             click(buttonIndex(pushed));
         return true;
     }

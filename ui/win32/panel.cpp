@@ -44,7 +44,7 @@ void registerClass(HINSTANCE instance)
 HWND create(HWND parent, int id, const Rect& geometry)
 {
     // A control parent: the dialog manager looks for tab stops inside it.
-    return CreateWindowExW(WS_EX_CONTROLPARENT, className, L"pnlBottom", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+    return CreateWindowExW(WS_EX_CONTROLPARENT, className, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                            geometry.left, geometry.top, geometry.width, geometry.height, parent,
                            reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
 }
