@@ -61,12 +61,6 @@ protected:
 
 // ---- the rectangles that changed
 
-struct Change {
-    const char* name;
-    Cells cells;
-    Rects changed;
-};
-
 // Every other cell of a row from firstCol on, count of them.
 Cells everyOther(int row, int firstCol, int count)
 {
@@ -99,6 +93,12 @@ Cells withOneMore(Cells cells, Cell more)
 }
 
 }  // namespace
+
+struct Change {
+    const char* name;
+    Cells cells;
+    Rects changed;
+};
 
 class ChangedRectangles : public PictureTest, public ::testing::WithParamInterface<Change> {};
 
