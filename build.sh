@@ -5,18 +5,28 @@
 #   ./build.sh screenshot [file]
 #                     the window after a random fill, shot under Xvfb
 #                     (default data/screenshot.png)
+#   ./build.sh windows [run|test]
+#                     tavrin.exe, cross-built with MinGW-w64; run: start it
+#                     under Wine on the X display; test: its tests under Wine
 # Further arguments go to CMake (e.g. -DTAVRIN_SANITIZE=ON). The build
-# folder is build/, or $TAVRIN_BUILD_DIR.
+# folder is build/, or $TAVRIN_BUILD_DIR; for Windows build-windows/, or
+# $TAVRIN_WINDOWS_BUILD_DIR. "test" runs the Windows tests too, after the
+# Linux ones, unless TAVRIN_WINDOWS=OFF.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 verb=${1:-}
 shift || true
 build_dir=${TAVRIN_BUILD_DIR:-build}
+windows_build_dir=${TAVRIN_WINDOWS_BUILD_DIR:-build-windows}
 
 packages=(cmake g++ make qt6-base-dev fonts-dejavu-core fonts-liberation libgtest-dev libbenchmark-dev)
 test_packages=(xvfb xdotool imagemagick x11-utils desktop-file-utils appstream dpkg-dev lintian groff-base weston qt6-wayland
                dbus at-spi2-core gir1.2-atspi-2.0 python3-gi)
+# The resources need rsvg-convert and icotool at build time.
+windows_packages=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools googletest librsvg2-bin icoutils)
+windows_test_packages=(wine wine64 xvfb xdotool imagemagick x11-utils python3 nsis)
+windows_toolchain=-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 
 install_missing() {
     local missing=()
@@ -39,6 +49,13 @@ build() {
     cmake --build "$build_dir" -j2 --target "$target"
 }
 
+# The Windows build and its tests under Wine, in their own build folder.
+windows_test() {
+    build_dir=$windows_build_dir
+    build all "$windows_toolchain" -DBUILD_TESTING=ON "$@"
+    (cd "$build_dir" && ctest --output-on-failure -j2)
+}
+
 case "$verb" in
 run)
     # Qt's Wayland platform, where a Wayland session runs.
@@ -48,10 +65,12 @@ run)
     exec "$build_dir/tavrin"
     ;;
 test)
+    windows=${TAVRIN_WINDOWS:-ON}
+    [ "$windows" = OFF ] || packages+=("${windows_packages[@]}" "${windows_test_packages[@]}")
     install_missing "${packages[@]}" "${test_packages[@]}"
     build all -DBUILD_TESTING=ON "$@"
-    cd "$build_dir"
-    ctest --output-on-failure -j2
+    (cd "$build_dir" && ctest --output-on-failure -j2)
+    [ "$windows" = OFF ] || windows_test "$@"
     ;;
 screenshot)
     out=$(realpath -m "${1:-data/screenshot.png}")
@@ -71,8 +90,34 @@ screenshot)
     DISPLAY=$display import -window "$window" "$out"
     echo "Wrote $out"
     ;;
+windows)
+    action=build
+    case "${1:-}" in run | test) action=$1 && shift ;; esac
+    build_dir=$windows_build_dir
+    case "$action" in
+    build)
+        install_missing "${windows_packages[@]}"
+        build tavrin "$windows_toolchain" "$@"
+        echo "Built $build_dir/tavrin.exe"
+        ;;
+    run)
+        if [ -z "${DISPLAY:-}" ]; then
+            echo "$0: no X display to show the window on (DISPLAY is not set)" >&2
+            exit 1
+        fi
+        install_missing "${windows_packages[@]}" wine wine64
+        build tavrin "$windows_toolchain" "$@"
+        # The build folder's own Wine prefix, made on the first start.
+        exec tests/win32/wine-run "$build_dir/tavrin.exe"
+        ;;
+    test)
+        install_missing "${windows_packages[@]}" "${windows_test_packages[@]}"
+        windows_test "$@"
+        ;;
+    esac
+    ;;
 *)
-    echo "usage: $0 run|test|screenshot [cmake arguments]" >&2
+    echo "usage: $0 run|test|screenshot|windows [run|test] [cmake arguments]" >&2
     exit 2
     ;;
 esac
