@@ -5,9 +5,10 @@
 #   ./build.sh screenshot [file]
 #                     the window after a random fill, shot under Xvfb
 #                     (default data/screenshot.png)
-#   ./build.sh windows [run|test]
+#   ./build.sh windows [run|test|package]
 #                     tavrin.exe, cross-built with MinGW-w64; run: start it
-#                     under Wine on the X display; test: its tests under Wine
+#                     under Wine on the X display; test: its tests under Wine;
+#                     package: its setup program and ZIP
 # Further arguments go to CMake (e.g. -DTAVRIN_SANITIZE=ON). The build
 # folder is build/, or $TAVRIN_BUILD_DIR; for Windows build-windows/, or
 # $TAVRIN_WINDOWS_BUILD_DIR. "test" runs the Windows tests too, after the
@@ -92,7 +93,7 @@ screenshot)
     ;;
 windows)
     action=build
-    case "${1:-}" in run | test) action=$1 && shift ;; esac
+    case "${1:-}" in run | test | package) action=$1 && shift ;; esac
     build_dir=$windows_build_dir
     case "$action" in
     build)
@@ -114,10 +115,16 @@ windows)
         install_missing "${windows_packages[@]}" "${windows_test_packages[@]}"
         windows_test "$@"
         ;;
+    package)
+        # tavrin-<version>-win64.exe (NSIS) and tavrin-<version>-win64.zip.
+        install_missing "${windows_packages[@]}" nsis
+        build tavrin "$windows_toolchain" "$@"
+        (cd "$build_dir" && cpack)
+        ;;
     esac
     ;;
 *)
-    echo "usage: $0 run|test|screenshot|windows [run|test] [cmake arguments]" >&2
+    echo "usage: $0 run|test|screenshot|windows [run|test|package] [cmake arguments]" >&2
     exit 2
     ;;
 esac
