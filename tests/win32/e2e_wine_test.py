@@ -379,12 +379,11 @@ class TavrinTest(unittest.TestCase):
                 self.fail(f"{what}: the grid changed to show {differences(shown, expected)}")
 
     def assertSettles(self, what):
-        """The grid stops changing (two pictures alike, some ticks apart)
-        and stays so; gives what it shows."""
+        """The grid stops changing (two pictures alike, taken some ticks
+        apart) and stays so; gives what it shows."""
         deadline = time.monotonic() + SETTLE_SECONDS
         before = self.shown()
         while True:
-            time.sleep(0.1)
             shown = self.shown()
             if shown == before:
                 break
@@ -395,7 +394,7 @@ class TavrinTest(unittest.TestCase):
         return shown
 
     def stopped_and_empty(self):
-        """Stopp, then leer: an empty field that stays so."""
+        """Stopp, then leer: an empty field, the animation stopped."""
         self.key("p", "l")
         self.assertShows(black(), "Stopp and leer")
 
@@ -740,7 +739,9 @@ class ClosingTest(unittest.TestCase):
         self.check_closes(close, "Alt+F4 on the grid")
 
     # The close box and the window menu are the window manager's under Wine,
-    # and there is none here: the close box is what it would send.
+    # and there is none here (Alt+Space opens nothing): the close box is
+    # tested by what a window manager sends when it is clicked. The window
+    # menu's Close sends the same WM_CLOSE as Alt+F4.
     def test_close_box_of_a_window_manager(self):
         self.check_closes(lambda program: DESKTOP.send_delete_window(program.window), "WM_DELETE_WINDOW")
 
