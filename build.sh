@@ -35,9 +35,15 @@ install_missing() {
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
     local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "$0: missing packages; as root, run: apt-get install --no-install-recommends ${missing[*]}" >&2
+            exit 1
+        fi
+        sudo=(sudo)
+    fi
+    echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
@@ -81,7 +87,8 @@ screenshot)
     display=:$((100 + $$ % 100))
     Xvfb "$display" -screen 0 2000x1000x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb=$!
-    trap 'kill $xvfb ${program:-} 2>/dev/null || true' EXIT
+    # Ended and waited for: Xvfb removes its lock file and socket then.
+    trap 'kill ${program:-} $xvfb 2>/dev/null; wait 2>/dev/null || true' EXIT
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
     DISPLAY=$display QT_QPA_PLATFORM=xcb "$build_dir/tavrin" 2>/dev/null &
     program=$!
