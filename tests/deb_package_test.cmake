@@ -9,7 +9,20 @@ file(GLOB old ${BUILD_DIR}/tavrin_*.deb)
 if(old)
     file(REMOVE ${old})
 endif()
-execute_process(COMMAND ${CPACK} -G DEB WORKING_DIRECTORY ${BUILD_DIR} RESULT_VARIABLE rc OUTPUT_QUIET)
+
+# in_scratch(execute_process arguments...): runs the command with a TMPDIR
+# of its own under the build folder, removed afterwards. lintian leaves its
+# mldbm-* databases in TMPDIR (/tmp by default) behind.
+set(scratch ${BUILD_DIR}/deb-package-scratch)
+macro(in_scratch)
+    file(REMOVE_RECURSE ${scratch})
+    file(MAKE_DIRECTORY ${scratch})
+    execute_process(${ARGN})
+    file(REMOVE_RECURSE ${scratch})
+endmacro()
+
+in_scratch(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${scratch} ${CPACK} -G DEB
+           WORKING_DIRECTORY ${BUILD_DIR} RESULT_VARIABLE rc OUTPUT_QUIET)
 file(GLOB deb ${BUILD_DIR}/tavrin_*.deb)
 if(NOT rc EQUAL 0 OR NOT deb)
     message(FATAL_ERROR "cpack -G DEB failed")
@@ -32,8 +45,8 @@ foreach(f usr/bin/tavrin usr/share/man/man1/tavrin.1.gz usr/share/doc/tavrin/cop
 endforeach()
 
 # Informational tags may stay; errors and warnings may not.
-execute_process(COMMAND ${LINTIAN} --no-tag-display-limit ${deb}
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+in_scratch(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${scratch} ${LINTIAN} --no-tag-display-limit ${deb}
+           RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message(STATUS "lintian (exit ${rc}):\n${out}")
 if(out MATCHES "(^|\n)[EW]: " OR NOT rc EQUAL 0)
     message(FATAL_ERROR "lintian reports errors or warnings:\n${out}${err}")

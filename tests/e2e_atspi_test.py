@@ -4,11 +4,13 @@ accessibility bus, as a screen reader would: its buttons, the field as a
 table of named cells, and the focus following the current cell.
 
 Run inside a private D-Bus session (dbus-run-session); starts its own Xvfb
-and AT-SPI bus. Usage: e2e_atspi_test.py PROGRAM"""
+and AT-SPI bus in a runtime folder of its own, and ends them so that they
+leave nothing behind. Usage: e2e_atspi_test.py PROGRAM"""
 
 import os
 import subprocess
 import sys
+import tempfile
 import time
 import warnings
 
@@ -45,18 +47,36 @@ def wait_for(condition, seconds=10.0):
     return condition()
 
 
-def free_display():
-    n = 110
-    while os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
-        n += 1
-    return f":{n}"
+def start_xvfb():
+    """An X server on a display number it picks itself, with that number
+    once it accepts clients (None if it never says)."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "2000x1000x24", "-nolisten", "tcp"],
+                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as said:
+        number = said.readline().strip()
+    return xvfb, (f":{number}" if number.isdigit() else None)
+
+
+def end(process):
+    """A termination request, waited for (Xvfb removes its lock file and
+    socket then); a kill only if it is ignored."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
 
 def find(node, role, name=None, depth=0):
-    """The first descendant with this role (and name)."""
+    """The first descendant with this role (and name); a table's cells are
+    not searched."""
     if node.get_role() == role and (name is None or node.get_name() == name):
         return node
-    if depth > 8:
+    if depth > 8 or node.get_role() == Atspi.Role.TABLE:  # not through 1920 cells
         return None
     for i in range(node.get_child_count()):
         child = node.get_child_at_index(i)
@@ -84,18 +104,21 @@ def cell_name(table, col, row):
     return table.get_table_iface().get_accessible_at(row, col).get_name()
 
 
-def main():
-    display = free_display()
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "2000x1000x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def main(runtime):
+    # The bus launcher and the program keep their sockets in the runtime folder.
+    os.environ["XDG_RUNTIME_DIR"] = runtime
+    xvfb, display = start_xvfb()
     bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     program = None
     try:
-        wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{display[1:]}"))
+        if not check(display is not None, "Xvfb names its display"):
+            return
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR="1",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        env.pop("WAYLAND_DISPLAY", None)
+        for name in ["WAYLAND_DISPLAY", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "XDG_CURRENT_DESKTOP",
+                     "XDG_SESSION_TYPE", "DESKTOP_SESSION", "SESSION_MANAGER"]:
+            env.pop(name, None)
         program = subprocess.Popen([PROGRAM], env=env, stderr=subprocess.DEVNULL)
         Atspi.init()
 
@@ -120,6 +143,11 @@ def main():
         first = cells.get_accessible_at(0, 0)
         check(first.get_role() == Atspi.Role.TABLE_CELL, "a cell's role is table cell")
         check("Pfeiltasten" in table.get_description(), "the description tells how to use the keys")
+        places = [(0, 0), (1, 0), (79, 0), (0, 1), (5, 3), (79, 23)]
+        indexes = [(cells.get_index_at(row, col), cells.get_row_at_index(row * 80 + col),
+                    cells.get_column_at_index(row * 80 + col)) for col, row in places]
+        check(indexes == [(row * 80 + col, row, col) for col, row in places],
+              f"cells are indexed row after row: {indexes}")
 
         press(buttons["Stopp"])
         check(wait_for(lambda: cell_name(table, 0, 0) == "Spalte 1, Zeile 1: rot"),
@@ -140,12 +168,12 @@ def main():
         listener = Atspi.EventListener.new(on_focus)
         listener.register("object:state-changed:focused")
         subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^tavrin$", "windowfocus", "--sync"],
-                       env=env, check=True, stdout=subprocess.DEVNULL)
+                       env=env, check=True, stdout=subprocess.DEVNULL, timeout=20)
         for _ in range(5):  # from Nächster Zeittakt through the buttons to the field
-            subprocess.run(["xdotool", "key", "Tab"], env=env, check=True)
+            subprocess.run(["xdotool", "key", "Tab"], env=env, check=True, timeout=10)
         check(wait_for(lambda: "Spalte 1, Zeile 1: hellgrün" in focused),
               "Tab to the field announces its current cell")
-        subprocess.run(["xdotool", "key", "Right"], env=env, check=True)
+        subprocess.run(["xdotool", "key", "Right"], env=env, check=True, timeout=10)
         heard = wait_for(lambda: [n for n in focused if n.startswith("Spalte 2, Zeile 1")])
         check(heard == ["Spalte 2, Zeile 1: rot"], f"Right announces the marked cell: {heard}")
         listener.deregister("object:state-changed:focused")
@@ -180,11 +208,13 @@ def main():
         if program:
             program.kill()
             program.wait(10)
-        bus.terminate()
-        xvfb.terminate()
+        end(bus)
+        end(xvfb)
+        check(display is None or not os.path.exists(f"/tmp/.X{display[1:]}-lock"), "Xvfb leaves no lock file")
     print(f"{checks['passed']} passed, {checks['failed']} failed", flush=True)
 
 
 if __name__ == "__main__":
-    main()
+    with tempfile.TemporaryDirectory(prefix="tavrin-atspi-") as runtime_dir:
+        main(runtime_dir)
     sys.exit(1 if checks["failed"] or not checks["passed"] else 0)

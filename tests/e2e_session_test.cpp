@@ -2,26 +2,31 @@
 // reached: one clear line and status 1, never an abort.
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include "e2e_support.h"
 
 class SessionTest : public QObject {
     Q_OBJECT
 
 private:
+    QTemporaryDir runtime;  // XDG_RUNTIME_DIR of the program, empty
+
     // Runs the program with these variables set (and DISPLAY,
     // WAYLAND_DISPLAY and QT_QPA_PLATFORM otherwise unset); returns stderr.
     QString runWith(const QStringList& variables, int& status, QProcess::ExitStatus& how)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(name);
+        QProcessEnvironment env = e2e::programEnvironment(runtime.path());
         for (const QString& variable : variables)
             env.insert(variable.section('=', 0, 0), variable.section('=', 1));
         QProcess program;
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(TAVRIN_PROGRAM), {});
-        if (!program.waitForFinished(20000))
-            program.kill();
+        if (!program.waitForFinished(20000)) {
+            e2e::end(program);
+            return "the program was still running after 20 s";
+        }
         status = program.exitCode();
         how = program.exitStatus();
         return QString::fromUtf8(program.readAllStandardError());
@@ -46,7 +51,7 @@ private slots:
         QTest::newRow("an X display nobody serves") << QStringList{"DISPLAY=" + unusedDisplay()}
                                                     << "tavrin cannot reach a graphical session";
         QTest::newRow("a Wayland socket nobody serves")
-            << QStringList{"WAYLAND_DISPLAY=tavrin-nowhere", "XDG_RUNTIME_DIR=/tmp"}
+            << QStringList{"WAYLAND_DISPLAY=tavrin-nowhere"}
             << "tavrin cannot reach a graphical session";
     }
     void withoutASessionSaysSoAndEndsWithStatus1()
@@ -56,8 +61,12 @@ private slots:
         int status = 0;
         QProcess::ExitStatus how = QProcess::CrashExit;
         const QString said = runWith(variables, status, how);
-        QCOMPARE(how, QProcess::NormalExit);  // no signal, no core dump
-        QCOMPARE(status, 1);
+        // No signal, no core dump: status 1, and the reason on stderr.
+        QVERIFY2(how == QProcess::NormalExit && status == 1,
+                 qPrintable(QString("%1 %2; stderr: %3")
+                                .arg(how == QProcess::NormalExit ? "exit status" : "killed, status")
+                                .arg(status)
+                                .arg(said)));
         QVERIFY2(said.contains(message), qPrintable(said));
         QVERIFY2(said.contains("DISPLAY") && said.contains("WAYLAND_DISPLAY"), qPrintable(said));
         QVERIFY2(!said.contains("Reinstalling"), qPrintable(said));

@@ -1,6 +1,7 @@
 // The built program under a real Wayland compositor: weston with its
 // headless backend and software renderer. The window is found and read
-// back in weston's own screenshot; a termination request closes it.
+// back in weston's own screenshot; a termination request closes it. Waits
+// are bounded by the clock and say what went wrong when they run out.
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -11,6 +12,8 @@
 #include <optional>
 
 #include <signal.h>
+
+#include "e2e_support.h"
 
 namespace {
 
@@ -48,12 +51,14 @@ private:
 
     QProcessEnvironment sessionEnvironment() const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR"})
-            env.remove(name);
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        QProcessEnvironment env = e2e::programEnvironment(runtime.path());
         env.insert("WAYLAND_DISPLAY", socket);
         return env;
+    }
+    QString westonLog() const
+    {
+        QFile log(runtime.filePath("weston.log"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll().right(3000)) : QString();
     }
 
     // What the compositor shows now; weston-screenshooter writes it into
@@ -67,8 +72,10 @@ private:
         shooter.setProcessEnvironment(sessionEnvironment());
         shooter.setWorkingDirectory(runtime.path());
         shooter.start("weston-screenshooter", {});
-        if (!shooter.waitForFinished(10000) || shooter.exitCode() != 0)
+        if (!shooter.waitForFinished(10000) || shooter.exitCode() != 0) {
+            e2e::end(shooter);
             return {};
+        }
         const QStringList shots = folder.entryList({"wayland-screenshot-*.png"});
         return shots.isEmpty() ? QImage() : QImage(folder.filePath(shots.first())).convertToFormat(QImage::Format_RGB32);
     }
@@ -82,17 +89,21 @@ private slots:
         weston.setStandardOutputFile(QProcess::nullDevice());
         weston.setStandardErrorFile(runtime.filePath("weston.log"));
         // --debug lets weston-screenshooter take pictures.
+        for (const char* tool : {"weston", "weston-screenshooter"})
+            if (const QString missing = e2e::missingTool(tool); !missing.isEmpty())
+                QFAIL(qPrintable(missing));
         weston.start("weston", {"--backend=headless-backend.so", "--use-pixman", "--debug", "--socket=" + socket,
                                 "--width=1400", "--height=800", "--idle-time=0"});
-        QVERIFY2(weston.waitForStarted(), "weston is missing (the test command installs it)");
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(socket)), 10000);
+        QVERIFY2(weston.waitForStarted(), qPrintable("weston did not start: " + weston.errorString()));
+        const bool listening = e2e::waitUntil(
+            [&] { return QFile::exists(runtime.filePath(socket)) || weston.state() != QProcess::Running; }, 10000);
+        QVERIFY2(listening && weston.state() == QProcess::Running,
+                 qPrintable("weston offers no socket; its log:\n" + westonLog()));
     }
     void cleanupTestCase()
     {
-        program.kill();
-        program.waitForFinished();
-        weston.terminate();
-        weston.waitForFinished();
+        e2e::end(program);
+        e2e::end(weston);
     }
 
     void showsTheStartFieldAndEndsWithStatus0WhenClosed()
@@ -103,7 +114,20 @@ private slots:
 
         QImage shot;
         std::optional<QPoint> cells;
-        QTRY_VERIFY_WITH_TIMEOUT((shot = screenshot(), cells = findStartField(shot)).has_value(), 20000);
+        const bool found = e2e::waitUntil(
+            [&] {
+                if (program.state() != QProcess::Running)
+                    return true;
+                shot = screenshot();
+                return (cells = findStartField(shot)).has_value();
+            },
+            20000);
+        QVERIFY2(program.state() == QProcess::Running,
+                 qPrintable("the program ended under weston: " + e2e::outcome(program)));
+        QVERIFY2(found, qPrintable(QString("no start field (a red first cell, silver lines right of and below "
+                                           "it) on weston's screen within 20 s (screenshot %1 x %2)")
+                                       .arg(shot.width())
+                                       .arg(shot.height())));
         for (int row = 0; row < 24; ++row)
             for (int col = 0; col < 80; ++col) {
                 const QPoint centre = *cells + QPoint(col * 10 + 4, row * 20 + 9);
@@ -113,9 +137,9 @@ private slots:
 
         // As when the session ends: the window closes through its handler.
         ::kill(pid_t(program.processId()), SIGTERM);
-        QVERIFY(program.waitForFinished(10000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(program.waitForFinished(10000), "the program was still running 10 s after SIGTERM");
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
+                 qPrintable("after SIGTERM: " + e2e::outcome(program)));
     }
 };
 

@@ -66,6 +66,28 @@ private slots:
         QCOMPARE(last->rect().size(), QSize(10, 20));
     }
 
+    // A screen reader's index-based navigation meets the cells row after
+    // row, each index leading to its own cell and back.
+    void everyCellHasItsIndexRowAfterRow()
+    {
+        for (int row = 0; row < 24; ++row)
+            for (int col = 0; col < 80; ++col) {
+                const int index = row * 80 + col;
+                QAccessibleInterface* const expected = cell(col, row);
+                QAccessibleInterface* const child = table->child(index);
+                QAccessibleTableCellInterface* const place = child ? child->tableCellInterface() : nullptr;
+                if (child != expected || table->indexOfChild(expected) != index)
+                    QFAIL(qPrintable(QString("column %1, row %2: indexOfChild gives %3 instead of %4, and child %4 "
+                                             "is the cell at column %5, row %6")
+                                         .arg(col)
+                                         .arg(row)
+                                         .arg(table->indexOfChild(expected))
+                                         .arg(index)
+                                         .arg(place ? place->columnIndex() : -1)
+                                         .arg(place ? place->rowIndex() : -1)));
+            }
+    }
+
     void aCellIsNamedByItsPlaceAndColour_data()
     {
         QTest::addColumn<int>("state");
