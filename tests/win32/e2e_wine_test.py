@@ -493,7 +493,11 @@ class StartTest(TavrinTest):
         # No window manager: the X window is the client area alone.
         self.assertEqual(self.window_geometry(), (CLIENT_LEFT, CLIENT_TOP, CLIENT_WIDTH, CLIENT_HEIGHT))
         # What Wine tells a window manager: no size but this one, and a frame
-        # with title and window menu that can be moved and closed only.
+        # with title and window menu that can be moved and closed only. A
+        # user resizes only through a window manager; without one, nothing
+        # refuses an X client's own resize request (xdotool windowsize), and
+        # Wine passes it on as another program's SetWindowPos, which Windows
+        # would carry out too.
         hints = self.desktop.run(ARGS.xprop, "-id", str(self.program.window), "WM_NORMAL_HINTS", "_MOTIF_WM_HINTS")
         self.assertIn(f"minimum size: {CLIENT_WIDTH} by {CLIENT_HEIGHT}", hints)
         self.assertIn(f"maximum size: {CLIENT_WIDTH} by {CLIENT_HEIGHT}", hints)
