@@ -678,6 +678,10 @@ class MouseTest(TavrinTest):
             self.desktop.xdotool("mouseup", "1")
         self.assertStays(field, "the release where the last move went")
 
+    # Wine hands the wheel to the window under the pointer, as Windows 10
+    # and 11 do by default, so the grid gets it with a button focused too;
+    # the form's passing on of a wheel sent to the focused button (the
+    # older setting) is never reached here: win_input_test sends it so.
     def test_wheel_moves_the_mark_by_rows_and_with_ctrl_by_columns(self):
         steps = [
             (["click", "5"], (0, 1)),                               # towards the user: down
