@@ -117,6 +117,15 @@ public:
 
     QString display() const { return QString(":%1").arg(number_); }
 
+    // Whether the server still runs, and what it has said, for a message.
+    QString state()
+    {
+        if (process_.state() != QProcess::Running)
+            return "Xvfb " + display() + " has ended: " + outcome(process_);
+        const QString said = QString::fromLocal8Bit(process_.readAllStandardError()).right(2000);
+        return "Xvfb " + display() + " runs" + (said.isEmpty() ? QString() : "; it said:\n" + said);
+    }
+
     // What the server left behind after stop(); empty when nothing.
     QString leftovers() const
     {

@@ -146,8 +146,9 @@ private:
         return same;
     }
 
-    // Starts the program; its window once it is shown, or nothing and why.
-    QString startProgram(QProcess& process, QString& why)
+    // Starts the program on the server; its window once it is shown, or
+    // nothing and why.
+    QString startProgram(QProcess& process, e2e::XServer& on, QString& why)
     {
         process.setProcessEnvironment(xEnvironment());
         process.start(QStringLiteral(TAVRIN_PROGRAM), {});
@@ -170,9 +171,9 @@ private:
             },
             startLimitMs);
         if (process.state() != QProcess::Running)
-            why = "the program ended before it showed a window: " + e2e::outcome(process);
+            why = "the program ended before it showed a window: " + e2e::outcome(process) + "\n" + on.state();
         else if (window.isEmpty())
-            why = QString("no window of the program within %1 s").arg(startLimitMs / 1000);
+            why = QString("no window of the program within %1 s; ").arg(startLimitMs / 1000) + on.state();
         return window;
     }
     // As when the session ends: a termination request, and the outcome in
@@ -202,7 +203,7 @@ private slots:
         QVERIFY2(serverProblem.isEmpty(), qPrintable(serverProblem));
         display = server.display();
         QString why;
-        windowId = startProgram(program, why);
+        windowId = startProgram(program, server, why);
         QVERIFY2(!windowId.isEmpty(), qPrintable(why));
         // Every cell is read at a fixed place on the screen.
         const QString geometry = QString::fromLatin1(run("xdotool", {"getwindowgeometry", windowId}));
@@ -293,7 +294,7 @@ private slots:
         display = smallServer.display();
         QProcess smallProgram;
         QString why;
-        const QString window = startProgram(smallProgram, why);
+        const QString window = startProgram(smallProgram, smallServer, why);
         const QString geometry =
             window.isEmpty() ? QString() : QString::fromLatin1(run("xdotool", {"getwindowgeometry", window}));
         const QString ended = terminationProblem(smallProgram);
