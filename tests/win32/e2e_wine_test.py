@@ -119,10 +119,14 @@ class Desktop:
         with os.fdopen(read_end) as said:
             number = said.readline().strip()
         if not number.isdigit():
-            self.stop()
+            self.xvfb.kill()
+            self.xvfb.wait()
             raise AssertionError("Xvfb did not start")
         self.number = int(number)
         self.display = f":{number}"
+        # Its lock and socket, told apart from those of a server that takes
+        # the same number after it (other X servers may run on the machine).
+        self.files = {path: file_identity(path) for path in (f"/tmp/.X{number}-lock", f"/tmp/.X11-unix/X{number}")}
         self.session_running = False  # Wine's, on this display
         self.env = dict(os.environ, DISPLAY=self.display, WINEPREFIX=ARGS.prefix, WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=")
@@ -140,8 +144,7 @@ class Desktop:
         self.session_running = False
 
     def leftovers(self):
-        return [path for path in (f"/tmp/.X{self.number}-lock", f"/tmp/.X11-unix/X{self.number}")
-                if os.path.exists(path)]
+        return [path for path, identity in self.files.items() if identity and file_identity(path) == identity]
 
     def run(self, *command, timeout=20):
         result = subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=timeout)
@@ -195,6 +198,14 @@ class Desktop:
             reply = recv_exactly(x, 32)
             if reply[0] != 1:
                 raise AssertionError(f"the X server answered the client message with error {reply[1]}")
+
+
+def file_identity(path):
+    try:
+        status = os.stat(path)
+        return status.st_ino, status.st_mtime_ns
+    except FileNotFoundError:
+        return None
 
 
 def recv_exactly(connection, size):
