@@ -125,9 +125,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_SpielfeldRepaint", "BM_PlainRepaint", 1.2);
     reporter.printRatio("BM_SpielfeldRepaintAllChanged", "BM_PlainRepaint", 1.2);
-    reporter.printRatio("BM_Auswerten", "BM_BareRepaint", 1.2);
-    // What a tick adds to the repaint of the grid alone: the step and the copy.
-    reporter.printRatio("BM_Auswerten", "BM_SpielfeldRepaint", 1.2);
+    reporter.printRatio("BM_Auswerten", "BM_BareRepaint",
+                        "a tick draws 1920 cells, the bare widget fills one rectangle");
+    reporter.printRatio("BM_Auswerten", "BM_SpielfeldRepaint",
+                        "a tick's step and the cells it changes, beside a repaint that changes none");
     benchmark::Shutdown();
     return 0;
 }

@@ -40,6 +40,18 @@ public:
         return true;
     }
 
+    // Prints measured / baseline for reading only, with the reason it has
+    // no goal.
+    bool printRatio(const std::string& measured, const std::string& baseline, const char* whyNoGoal) const
+    {
+        const double m = timeOf(measured);
+        const double b = timeOf(baseline);
+        if (m <= 0 || b <= 0)
+            return false;
+        std::printf("%s / %s = %.3f (no goal: %s)\n", measured.c_str(), baseline.c_str(), m / b, whyNoGoal);
+        return true;
+    }
+
 private:
     double timeOf(const std::string& name) const
     {

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QBackingStore>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -123,6 +124,7 @@ QRegion DrawGrid::drawCells(Cell first, Cell last, const QRegion* only)
     const bool scattered = only && only->rectCount() > 1;
     const auto wanted = [&](Cell cell) { return !scattered || only->intersects(cellRect(cell.col, cell.row)); };
     const auto draw = [this](Cell cell, const tavrin::Rect& rect) { drawOneCell(cell, rect); };
+    drawCellHeard_ = isSignalConnected(QMetaMethod::fromSignal(&DrawGrid::drawCell));
     QRegion changed;
     for (const tavrin::Rect& rect : picture_.drawCells(first, last, background, wanted, draw))
         changed += toQRect(rect);
@@ -137,7 +139,11 @@ void DrawGrid::drawOneCell(Cell cell, const tavrin::Rect& rect)
         if (hasFocus())
             state |= Focused;
     }
-    emit drawCell(cell.col, cell.row, toQRect(rect), state);
+    const QRect aRect = toQRect(rect);
+    if (onDrawCell_)
+        onDrawCell_(cell.col, cell.row, aRect, state);
+    if (drawCellHeard_)
+        emit drawCell(cell.col, cell.row, aRect, state);
 }
 
 // Gathers the rows of cells in the area from the picture, with their lines,

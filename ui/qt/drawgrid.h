@@ -6,6 +6,8 @@
 // It knows nothing of what the cells hold.
 #pragma once
 
+#include <functional>
+
 #include <QFlags>
 #include <QFrame>
 #include <QImage>
@@ -39,6 +41,12 @@ public:
 
     // Where drawCell handlers fill their cell, in client coordinates.
     tavrin::CellCanvas& canvas() { return picture_.canvas(); }
+
+    // The owner's cell handler (OnDrawCell), called directly for every cell
+    // drawn, before the drawCell signal reaches any other listener: a
+    // signal per cell would cost more than the drawing itself.
+    using DrawCellHandler = std::function<void(int aCol, int aRow, const QRect& aRect, DrawState aState)>;
+    void setOnDrawCell(DrawCellHandler handler) { onDrawCell_ = std::move(handler); }
 
     // Repaints at once: every cell is drawn through drawCell before this
     // returns, and the cells that came out different from what is on
@@ -112,6 +120,8 @@ private:
     tavrin::grid::GridCursor cursor_{cursorOwner_};
     QImage rowImage_;  // one row of cells on its way to the screen
     bool cellsDrawn_ = false;  // repaintNow has just drawn every cell
+    DrawCellHandler onDrawCell_;
+    bool drawCellHeard_ = false;  // the drawCell signal has listeners
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(DrawGrid::DrawState)

@@ -102,7 +102,9 @@ void TfrmMain::wireEvents()
     connect(btnStopp, &QAbstractButton::clicked, this, &TfrmMain::btnStoppClick);
     connect(btnLeer, &QAbstractButton::clicked, this, &TfrmMain::btnLeerClick);
     connect(btnZufall, &QAbstractButton::clicked, this, &TfrmMain::btnZufallClick);
-    connect(Spielfeld, &DrawGrid::drawCell, this, &TfrmMain::SpielfeldDrawCell);
+    Spielfeld->setOnDrawCell([this](int aCol, int aRow, const QRect& aRect, DrawGrid::DrawState aState) {
+        SpielfeldDrawCell(aCol, aRow, aRect, aState);
+    });
     connect(Spielfeld, &DrawGrid::selectCell, this, &TfrmMain::SpielfeldSelectCell);
     connect(Spielfeld, &DrawGrid::nameCell, this, &TfrmMain::SpielfeldNameCell);
     connect(&tmrAnimation, &QTimer::timeout, this, &TfrmMain::Auswerten);
