@@ -129,7 +129,7 @@ class Desktop:
         self.files = {path: file_identity(path) for path in (f"/tmp/.X{number}-lock", f"/tmp/.X11-unix/X{number}")}
         self.session_running = False  # Wine's, on this display
         self.env = dict(os.environ, DISPLAY=self.display, WINEPREFIX=ARGS.prefix, WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=")
+                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
 
     def stop(self):
         """Ends the Wine session on this display, then the X server, which
