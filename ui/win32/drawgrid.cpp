@@ -32,7 +32,7 @@ void DrawGrid::registerClass(HINSTANCE instance)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = windowProc;
+    windowClass.lpfnWndProc = windowObjectProc<DrawGrid>;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = className;
@@ -51,17 +51,6 @@ HWND DrawGrid::create(HWND parent, int id, const Rect& geometry)
     return CreateWindowExW(WS_EX_CLIENTEDGE, className, L"Spielfeld", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
                            geometry.left, geometry.top, geometry.width, geometry.height, parent,
                            reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr), this);
-}
-
-LRESULT CALLBACK DrawGrid::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* self = reinterpret_cast<DrawGrid*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (message == WM_NCCREATE) {
-        self = static_cast<DrawGrid*>(reinterpret_cast<LPCREATESTRUCTW>(lParam)->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    return self ? self->handleMessage(hwnd, message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 LRESULT DrawGrid::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -8,6 +8,7 @@
 
 #include "gridcursor.h"
 #include "gridpicture.h"
+#include "windowobject.h"
 
 namespace tavrin::win32 {
 
@@ -49,7 +50,8 @@ public:
     void repaintNow();
 
 private:
-    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    template <typename Window>
+    friend LRESULT CALLBACK windowObjectProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     BOOL OnCreate(HWND hwnd, LPCREATESTRUCTW create);

@@ -70,7 +70,7 @@ void TfrmMain::registerClasses(HINSTANCE instance)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = windowProc;
+    windowClass.lpfnWndProc = windowObjectProc<TfrmMain>;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     // The program's icon (resource 1), where it has one.
@@ -116,17 +116,6 @@ bool TfrmMain::preTranslateMessage(MSG& msg)
     if (!hwnd_)
         return false;
     return keys_.handle(msg) || IsDialogMessageW(hwnd_, &msg);
-}
-
-LRESULT CALLBACK TfrmMain::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* self = reinterpret_cast<TfrmMain*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (message == WM_NCCREATE) {
-        self = static_cast<TfrmMain*>(reinterpret_cast<LPCREATESTRUCTW>(lParam)->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    return self ? self->handleMessage(hwnd, message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 LRESULT TfrmMain::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

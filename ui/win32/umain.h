@@ -56,7 +56,8 @@ public:
     bool animationRunning() const { return animationEnabled(); }
 
 private:
-    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    template <typename Window>
+    friend LRESULT CALLBACK windowObjectProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     BOOL OnCreate(HWND hwnd, LPCREATESTRUCTW create);
