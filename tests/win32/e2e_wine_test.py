@@ -479,7 +479,7 @@ class StartTest(TavrinTest):
                         if picture.at(x0 + x, y0 + y) != (SILVER if line else fill):
                             bad.append(f"cell {col},{row} pixel {x},{y}: {picture.at(x0 + x, y0 + y)}")
         self.assertEqual(bad[:5], [], "each cell: 9 x 19 pixels of its colour, silver on its right and bottom")
-        # The spec's own probes: (9, 0) and (0, 19) silver, (8, 18) the first cell's colour (red).
+        # The first cell's edges: (9, 0) and (0, 19) on its lines, (8, 18) inside it (red).
         self.assertEqual([picture.at(left + 9, top), picture.at(left, top + 19), picture.at(left + 8, top + 18)],
                          [SILVER, SILVER, STATE_COLOURS[RED]])
         strips = {picture.at(left + x, top + y)
