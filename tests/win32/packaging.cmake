@@ -1,11 +1,7 @@
 # tavrin.exe's resources, and the two packages cpack makes: the ZIP listed,
 # the setup program installed, started and uninstalled under Wine. Missing
-# tools fail these tests.
+# tools fail these tests (the X tools are found with the other Wine tests).
 find_program(ICOTOOL icotool)
-find_program(XVFB Xvfb)
-find_program(XDOTOOL xdotool)
-find_program(XPROP xprop)
-find_program(IMPORT import)
 include(${PROJECT_SOURCE_DIR}/cmake/windows_identity.cmake)
 
 add_test(NAME windows_resources

@@ -45,7 +45,6 @@ bool FormKeys::keyDown(const MSG& msg)
         // Down only pushes the button; the release clicks it.
         if (button >= 0 && !autoRepeat(msg)) {
             enterButton_ = msg.hwnd;
-            enter_.pressed(false);
             Button_SetState(msg.hwnd, TRUE);
         }
         return true;
@@ -77,12 +76,11 @@ bool FormKeys::keyUp(const MSG& msg)
     case VK_RETURN: {
         const HWND pushed = enterButton_;
         enterButton_ = nullptr;
-        const bool clicks = enter_.released(false);
         if (!pushed)
             return true;
         Button_SetState(pushed, FALSE);
         // A release whose press went to another control does nothing.
-        if (clicks && GetFocus() == pushed)
+        if (GetFocus() == pushed)
             click(buttonIndex(pushed));
         return true;
     }

@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-#include "enterkey.h"
 #include "formlayout.h"
 
 namespace tavrin::win32 {
@@ -34,8 +33,7 @@ private:
     HWND form_ = nullptr;
     HWND buttons_[layout::buttonCount] = {};
     HWND grid_ = nullptr;
-    EnterKey enter_;
-    HWND enterButton_ = nullptr;  // where the Enter key went down
+    HWND enterButton_ = nullptr;  // pushed by Enter, clicked on its release
 };
 
 }  // namespace tavrin::win32
