@@ -21,12 +21,14 @@ shift || true
 build_dir=${TAVRIN_BUILD_DIR:-build}
 windows_build_dir=${TAVRIN_WINDOWS_BUILD_DIR:-build-windows}
 
-packages=(cmake g++ make qt6-base-dev fonts-dejavu-core fonts-liberation libgtest-dev libbenchmark-dev)
-test_packages=(xvfb xdotool imagemagick x11-utils desktop-file-utils appstream dpkg-dev lintian groff-base weston qt6-wayland
+# What building and running the program needs; the tests need the rest.
+packages=(cmake g++ make qt6-base-dev fonts-dejavu-core fonts-liberation)
+test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils desktop-file-utils appstream dpkg-dev lintian groff-base weston qt6-wayland
                dbus at-spi2-core gir1.2-atspi-2.0 python3-gi)
 # The resources need rsvg-convert and icotool at build time.
-windows_packages=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools googletest librsvg2-bin icoutils)
-windows_test_packages=(wine wine64 xvfb xdotool imagemagick x11-utils python3 nsis)
+windows_packages=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools librsvg2-bin icoutils)
+# GoogleTest's sources, built with the cross compiler for the tests.
+windows_test_packages=(googletest wine wine64 xvfb xdotool imagemagick x11-utils python3 nsis)
 windows_toolchain=-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 
 install_missing() {
@@ -75,7 +77,7 @@ test)
     windows=${TAVRIN_WINDOWS:-ON}
     [ "$windows" = OFF ] || packages+=("${windows_packages[@]}" "${windows_test_packages[@]}")
     install_missing "${packages[@]}" "${test_packages[@]}"
-    build all -DBUILD_TESTING=ON "$@"
+    build all -DBUILD_TESTING=ON -DTAVRIN_BENCHMARKS=ON "$@"
     (cd "$build_dir" && ctest --output-on-failure -j2)
     [ "$windows" = OFF ] || windows_test "$@"
     ;;

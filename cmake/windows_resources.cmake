@@ -1,6 +1,6 @@
 # tavrin.exe's resources: the icon (made from data/tavrin.svg at build time,
-# so no binary image is kept in the tree), the application manifest and the
-# version details, all from project() and LICENSE.
+# so the tree keeps no Windows icon of its own), the application manifest and
+# the version details, all from project() and LICENSE.
 if(NOT TARGET tavrin)
     message(FATAL_ERROR "windows_resources.cmake is included after the tavrin target is made")
 endif()

@@ -1,5 +1,6 @@
-// Where the main window goes on the screen. The one place with
-// platform-specific code: a Qt build elsewhere needs no other change.
+// Where the main window goes on the screen: the one place that knows which
+// windowing systems let a program place its window (the POSIX signals that
+// end the session are session.cpp's).
 #pragma once
 
 #include <QPoint>
