@@ -10,3 +10,6 @@ endforeach()
 # With a node allocation that fails when asked to.
 tavrin_wine_test(win_oom_test win_oom_test.cpp ${tests}/failing_nodes.cpp)
 target_include_directories(win_oom_test PRIVATE ${tests})
+# The grid as screen readers see it, through MSAA and UI Automation.
+tavrin_wine_test(win_accessibility_test win_accessibility_test.cpp)
+target_link_libraries(win_accessibility_test PRIVATE win_helpers)

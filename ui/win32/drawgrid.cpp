@@ -1,6 +1,8 @@
 #include "drawgrid.h"
 
 #include "crackers.h"
+#include "gridaccessible.h"
+#include "windowthread.h"
 #include "wintypes.h"
 
 namespace tavrin::win32 {
@@ -70,6 +72,8 @@ LRESULT DrawGrid::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         HANDLE_MSG(hwnd, WM_SETFOCUS, OnSetFocus);
         HANDLE_MSG(hwnd, WM_KILLFOCUS, OnKillFocus);
         HANDLE_MSG(hwnd, WM_GETDLGCODE, OnGetDlgCode);
+    case WM_GETOBJECT: return OnGetObject(hwnd, wParam, lParam);
+    case WM_RUNONWINDOWTHREAD: return runWindowThreadCall(lParam);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
@@ -110,6 +114,11 @@ void DrawGrid::OnNCDestroy(HWND hwnd)
     rowDCBitmap_ = nullptr;
     rowPixels_ = nullptr;
     updateRegion_ = nullptr;
+    if (accessible_) {
+        accessible_->disconnect();
+        accessible_->Release();
+        accessible_ = nullptr;
+    }
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     hwnd_ = nullptr;
 }
@@ -256,9 +265,43 @@ void DrawGrid::OnKey(HWND, UINT vk, BOOL, int, UINT)
         cursor_.key(key, keyDown(VK_CONTROL), keyDown(VK_SHIFT));
 }
 
-void DrawGrid::OnSetFocus(HWND, HWND) { cursor_.focusChanged(); }
+void DrawGrid::OnSetFocus(HWND hwnd, HWND)
+{
+    cursor_.focusChanged();
+    // After the system's focus event for the window: the reader goes on to
+    // the current cell.
+    notifyCurrentCell(hwnd, cursor_.current(), false, true);
+}
+
 void DrawGrid::OnKillFocus(HWND, HWND) { cursor_.focusChanged(); }
 
 UINT DrawGrid::OnGetDlgCode(HWND, LPMSG) { return DLGC_WANTARROWS; }
+
+// ---- assistive technology
+
+LRESULT DrawGrid::OnGetObject(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    // The object id is a 32-bit LONG; 64-bit Windows may pass it
+    // zero-extended.
+    const LONG objectId = LONG(DWORD(lParam));
+    if (objectId == OBJID_CLIENT) {
+        if (!accessible_)
+            accessible_ = new GridAccessible(*this);
+        return LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(accessible_));
+    }
+    return DefWindowProcW(hwnd, WM_GETOBJECT, wParam, lParam);
+}
+
+void DrawGrid::currentCellMoved() { notifyCurrentCell(hwnd_, cursor_.current(), true, focused()); }
+
+void DrawGrid::chooseCell(grid::Cell cell, bool takeFocus)
+{
+    if (takeFocus)
+        SetFocus(hwnd_);
+    const Rect r = grid::cellRect(cell);
+    const Point centre{r.left + r.width / 2, r.top + r.height / 2};
+    cursor_.press(centre);
+    cursor_.release(centre);
+}
 
 }  // namespace tavrin::win32
