@@ -1,7 +1,6 @@
 #include "drawgrid.h"
 
 #include "crackers.h"
-#include "gridaccessible.h"
 #include "windowthread.h"
 #include "wintypes.h"
 
@@ -72,7 +71,7 @@ LRESULT DrawGrid::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         HANDLE_MSG(hwnd, WM_SETFOCUS, OnSetFocus);
         HANDLE_MSG(hwnd, WM_KILLFOCUS, OnKillFocus);
         HANDLE_MSG(hwnd, WM_GETDLGCODE, OnGetDlgCode);
-    case WM_GETOBJECT: return OnGetObject(hwnd, wParam, lParam);
+    case WM_GETOBJECT: return accessibility_.getObject(*this, wParam, lParam);
     case WM_RUNONWINDOWTHREAD: return runWindowThreadCall(lParam);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -114,11 +113,7 @@ void DrawGrid::OnNCDestroy(HWND hwnd)
     rowDCBitmap_ = nullptr;
     rowPixels_ = nullptr;
     updateRegion_ = nullptr;
-    if (accessible_) {
-        accessible_->disconnect();
-        accessible_->Release();
-        accessible_ = nullptr;
-    }
+    accessibility_.windowGone(hwnd);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     hwnd_ = nullptr;
 }
@@ -268,9 +263,7 @@ void DrawGrid::OnKey(HWND, UINT vk, BOOL, int, UINT)
 void DrawGrid::OnSetFocus(HWND hwnd, HWND)
 {
     cursor_.focusChanged();
-    // After the system's focus event for the window: the reader goes on to
-    // the current cell.
-    notifyCurrentCell(hwnd, cursor_.current(), false, true);
+    accessibility_.focusGained(hwnd, cursor_.current());
 }
 
 void DrawGrid::OnKillFocus(HWND, HWND) { cursor_.focusChanged(); }
@@ -279,20 +272,7 @@ UINT DrawGrid::OnGetDlgCode(HWND, LPMSG) { return DLGC_WANTARROWS; }
 
 // ---- assistive technology
 
-LRESULT DrawGrid::OnGetObject(HWND hwnd, WPARAM wParam, LPARAM lParam)
-{
-    // The object id is a 32-bit LONG; 64-bit Windows may pass it
-    // zero-extended.
-    const LONG objectId = LONG(DWORD(lParam));
-    if (objectId == OBJID_CLIENT) {
-        if (!accessible_)
-            accessible_ = new GridAccessible(*this);
-        return LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(accessible_));
-    }
-    return DefWindowProcW(hwnd, WM_GETOBJECT, wParam, lParam);
-}
-
-void DrawGrid::currentCellMoved() { notifyCurrentCell(hwnd_, cursor_.current(), true, focused()); }
+void DrawGrid::currentCellMoved() { accessibility_.currentCellMoved(hwnd_, cursor_.current(), focused()); }
 
 void DrawGrid::chooseCell(grid::Cell cell, bool takeFocus)
 {

@@ -8,13 +8,12 @@
 
 #include <string>
 
+#include "gridaccessibility.h"
 #include "gridcursor.h"
 #include "gridpicture.h"
 #include "windowobject.h"
 
 namespace tavrin::win32 {
-
-class GridAccessible;
 
 class DrawGrid final : private grid::GridCursor::Owner {
 public:
@@ -81,7 +80,6 @@ private:
     void OnSetFocus(HWND hwnd, HWND losing);
     void OnKillFocus(HWND hwnd, HWND gaining);
     UINT OnGetDlgCode(HWND hwnd, LPMSG msg);
-    LRESULT OnGetObject(HWND hwnd, WPARAM wParam, LPARAM lParam);
 
     // GridCursor::Owner
     void selectCell(grid::Cell cell, bool& canSelect) override;
@@ -105,8 +103,7 @@ private:
     grid::GridPicture::Pixel* rowPixels_ = nullptr;
     HRGN updateRegion_ = nullptr;
     bool cellsDrawn_ = false;  // repaintNow has just drawn every cell
-    // Made when a client first asks, kept until the window goes.
-    GridAccessible* accessible_ = nullptr;
+    GridAccessibility accessibility_;
 };
 
 }  // namespace tavrin::win32
