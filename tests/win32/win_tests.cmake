@@ -11,7 +11,7 @@ endforeach()
 tavrin_wine_test(win_oom_test win_oom_test.cpp ${tests}/failing_nodes.cpp)
 target_include_directories(win_oom_test PRIVATE ${tests})
 # The grid as screen readers see it, through MSAA and UI Automation.
-tavrin_wine_test(win_accessibility_test win_accessibility_test.cpp)
+tavrin_wine_test(win_accessibility_test win_accessibility_test.cpp win_automation_test.cpp)
 target_link_libraries(win_accessibility_test PRIVATE win_helpers)
 # A screen reader of ours in a second process, reading a running tavrin.exe
 # through MSAA while real X input moves its current cell.
