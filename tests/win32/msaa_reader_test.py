@@ -5,9 +5,10 @@ under Wine on an X server of the test's own (Xvfb).
 tavrin.exe runs; msaa_reader.exe (a Windows program of ours that uses only
 MSAA, as NVDA does) reads the grid's table and all 1920 names, then listens
 out of context for focus and selection events while this script moves the
-current cell with real X input (xdotool): a click, an arrow key, a wheel
-notch and Page Down with the grid focused, then a wheel notch while a button
-has the focus, which must bring a selection event and no focus event.
+current cell with real X input (xdotool), the animation stopped: a click,
+an arrow key, a wheel notch and Page Down with the grid focused, then a
+wheel notch while a button has the focus, which must bring a selection
+event and no focus event.
 
 Usage: msaa_reader_test.py --exe tavrin.exe --reader msaa_reader.exe
        --prefix WINEPREFIX --wine ... --wineserver ... --xvfb ... --xdotool ...
@@ -144,6 +145,9 @@ def main():
         _, x, y = grid.split()
         x, y = int(x), int(y)
 
+        # Stopped (P types Stopp's access letter), so that the marked cells
+        # stay red until the reader asks for their names.
+        session.xdotool("key", "p")
         moves = [
             ("a click on cell 30, 7", ["mousemove", "--sync", str(x + 305), str(y + 150), "click", "1"], (30, 7)),
             ("the Right key", ["key", "Right"], (31, 7)),
