@@ -38,7 +38,8 @@ foreach(flag DYNAMIC_BASE NX_COMPAT HIGH_ENTROPY_VA)
 endforeach()
 
 # Windows' own DLLs, and the API sets of its Universal C run time.
-set(system_dlls KERNEL32 USER32 GDI32 COMCTL32 ADVAPI32 SHELL32 OLE32 UXTHEME MSVCRT UCRTBASE)
+# OLEACC and OLEAUT32: the field grid answers screen readers (MSAA).
+set(system_dlls KERNEL32 USER32 GDI32 COMCTL32 ADVAPI32 SHELL32 OLE32 OLEACC OLEAUT32 UXTHEME MSVCRT UCRTBASE)
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
 set(dlls)
 foreach(line ${imports})

@@ -18,3 +18,17 @@ foreach(dpi 120 144 192)
     tavrin_wine_test_properties(win_layout_test_${dpi}dpi)
     set_tests_properties(win_layout_test_${dpi}dpi PROPERTIES ENVIRONMENT "TAVRIN_WINE_DISPLAY=own;TAVRIN_WINE_DPI=${dpi}")
 endforeach()
+# The grid as screen readers see it, through MSAA and UI Automation.
+tavrin_wine_test(win_accessibility_test win_accessibility_test.cpp win_automation_test.cpp)
+target_link_libraries(win_accessibility_test PRIVATE win_helpers)
+# A screen reader of ours in a second process, reading a running tavrin.exe
+# through MSAA while real X input moves its current cell.
+add_executable(win_msaa_reader msaa_reader.cpp)
+target_link_libraries(win_msaa_reader PRIVATE oleacc oleaut32 ole32)
+tavrin_setup_target(win_msaa_reader)
+tavrin_link_statically(win_msaa_reader)
+add_test(NAME win_msaa_reader_test
+         COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/msaa_reader_test.py --exe $<TARGET_FILE:tavrin>
+                 --reader $<TARGET_FILE:win_msaa_reader> --prefix ${TAVRIN_WINEPREFIX} --wine ${WINE}
+                 --wineserver ${WINESERVER} --xvfb ${XVFB} --xdotool ${XDOTOOL})
+tavrin_wine_test_properties(win_msaa_reader_test)

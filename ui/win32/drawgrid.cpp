@@ -1,6 +1,7 @@
 #include "drawgrid.h"
 
 #include "crackers.h"
+#include "windowthread.h"
 #include "wintypes.h"
 
 namespace tavrin::win32 {
@@ -70,6 +71,8 @@ LRESULT DrawGrid::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         HANDLE_MSG(hwnd, WM_SETFOCUS, OnSetFocus);
         HANDLE_MSG(hwnd, WM_KILLFOCUS, OnKillFocus);
         HANDLE_MSG(hwnd, WM_GETDLGCODE, OnGetDlgCode);
+    case WM_GETOBJECT: return accessibility_.getObject(*this, wParam, lParam);
+    case WM_RUNONWINDOWTHREAD: return runWindowThreadCall(lParam);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
@@ -110,6 +113,7 @@ void DrawGrid::OnNCDestroy(HWND hwnd)
     rowDCBitmap_ = nullptr;
     rowPixels_ = nullptr;
     updateRegion_ = nullptr;
+    accessibility_.windowGone(hwnd);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     hwnd_ = nullptr;
 }
@@ -256,9 +260,28 @@ void DrawGrid::OnKey(HWND, UINT vk, BOOL, int, UINT)
         cursor_.key(key, keyDown(VK_CONTROL), keyDown(VK_SHIFT));
 }
 
-void DrawGrid::OnSetFocus(HWND, HWND) { cursor_.focusChanged(); }
+void DrawGrid::OnSetFocus(HWND hwnd, HWND)
+{
+    cursor_.focusChanged();
+    accessibility_.focusGained(hwnd, cursor_.current());
+}
+
 void DrawGrid::OnKillFocus(HWND, HWND) { cursor_.focusChanged(); }
 
 UINT DrawGrid::OnGetDlgCode(HWND, LPMSG) { return DLGC_WANTARROWS; }
+
+// ---- assistive technology
+
+void DrawGrid::currentCellMoved() { accessibility_.currentCellMoved(hwnd_, cursor_.current(), focused()); }
+
+void DrawGrid::chooseCell(grid::Cell cell, bool takeFocus)
+{
+    if (takeFocus)
+        SetFocus(hwnd_);
+    const Rect r = grid::cellRect(cell);
+    const Point centre{r.left + r.width / 2, r.top + r.height / 2};
+    cursor_.press(centre);
+    cursor_.release(centre);
+}
 
 }  // namespace tavrin::win32

@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+#include <string>
+
+#include "gridaccessibility.h"
 #include "gridcursor.h"
 #include "gridpicture.h"
 #include "windowobject.h"
@@ -24,6 +27,8 @@ public:
         virtual void drawCell(int aCol, int aRow, const Rect& aRect, DrawState aState) = 0;
         // A cell is about to become current; clear CanSelect to refuse.
         virtual void selectCell(int aCol, int aRow, bool& CanSelect) = 0;
+        // The cell in words for assistive technology (UTF-8).
+        virtual std::string cellName(int aCol, int aRow) = 0;
 
     protected:
         ~Events() = default;
@@ -49,6 +54,13 @@ public:
     // different put on screen before this returns (nothing when none did).
     void repaintNow();
 
+    // For assistive technology.
+    bool focused() const { return hwnd_ && GetFocus() == hwnd_; }
+    std::string cellName(grid::Cell cell) { return events_.cellName(cell.col, cell.row); }
+    // Makes cell current as a left click on it does, the focus given to
+    // the grid only when takeFocus.
+    void chooseCell(grid::Cell cell, bool takeFocus);
+
 private:
     template <typename Window>
     friend LRESULT CALLBACK windowObjectProc(HWND, UINT, WPARAM, LPARAM);
@@ -72,6 +84,7 @@ private:
     // GridCursor::Owner
     void selectCell(grid::Cell cell, bool& canSelect) override;
     void invalidateCells(const Rect& cells) override;
+    void currentCellMoved() override;
 
     // Paints the part of the client area in area (client coordinates) into
     // dc; region, when given, is what needs painting within it.
@@ -90,6 +103,7 @@ private:
     grid::GridPicture::Pixel* rowPixels_ = nullptr;
     HRGN updateRegion_ = nullptr;
     bool cellsDrawn_ = false;  // repaintNow has just drawn every cell
+    GridAccessibility accessibility_;
 };
 
 }  // namespace tavrin::win32

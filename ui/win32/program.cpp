@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <iterator>
 #include <memory>
@@ -31,6 +32,16 @@ void showOutOfMemory()
 
 int runProgram(HINSTANCE instance, int showCommand)
 {
+    // A single-threaded apartment: screen readers' calls to the grid's
+    // accessible object arrive through the message loop, on this thread.
+    struct Apartment {
+        const HRESULT joined = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        ~Apartment()
+        {
+            if (SUCCEEDED(joined))
+                CoUninitialize();
+        }
+    } apartment;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     TfrmMain::registerClasses(instance);
