@@ -6,7 +6,6 @@
 
 #include "layout.h"
 #include "panelbutton.h"
-#include "qtgeometry.h"
 
 using tavrin::FormHandlers;
 
@@ -102,11 +101,7 @@ void TfrmMain::wireEvents()
     connect(btnStopp, &QAbstractButton::clicked, this, &TfrmMain::btnStoppClick);
     connect(btnLeer, &QAbstractButton::clicked, this, &TfrmMain::btnLeerClick);
     connect(btnZufall, &QAbstractButton::clicked, this, &TfrmMain::btnZufallClick);
-    Spielfeld->setOnDrawCell([this](int aCol, int aRow, const QRect& aRect, DrawGrid::DrawState aState) {
-        SpielfeldDrawCell(aCol, aRow, aRect, aState);
-    });
-    connect(Spielfeld, &DrawGrid::selectCell, this, &TfrmMain::SpielfeldSelectCell);
-    connect(Spielfeld, &DrawGrid::nameCell, this, &TfrmMain::SpielfeldNameCell);
+    Spielfeld->setOwner(this);
     connect(&tmrAnimation, &QTimer::timeout, this, &TfrmMain::Auswerten);
 }
 
@@ -120,22 +115,14 @@ void TfrmMain::btnStoppClick() { handlers_.btnStoppClick(); }
 void TfrmMain::btnLeerClick() { handlers_.btnLeerClick(); }
 void TfrmMain::btnZufallClick() { handlers_.btnZufallClick(); }
 
-void TfrmMain::SpielfeldDrawCell(int aCol, int aRow, const QRect& aRect, DrawGrid::DrawState)
+void TfrmMain::SpielfeldDrawCell(int aCol, int aRow, const tavrin::Rect& aRect, tavrin::grid::DrawState)
 {
-    // Always on the grid's own canvas; the cell's state decides, nothing else.
-    tavrin::CellCanvas& canvas = Spielfeld->canvas();
-    canvas.setBrushColor(FormHandlers::cellColour(aCol, aRow));
-    canvas.fillRect(toRect(aRect));
+    FormHandlers::SpielfeldDrawCell(Spielfeld->canvas(), aCol, aRow, aRect);
 }
 
 void TfrmMain::SpielfeldSelectCell(int aCol, int aRow, bool& CanSelect)
 {
     handlers_.SpielfeldSelectCell(aCol, aRow, CanSelect);
-}
-
-void TfrmMain::SpielfeldNameCell(int aCol, int aRow, QString& aName)
-{
-    aName = QString::fromStdString(FormHandlers::cellName(aCol, aRow));
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)

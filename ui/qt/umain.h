@@ -6,13 +6,16 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <string>
+
 #include "drawgrid.h"
 #include "formhandlers.h"
+#include "gridowner.h"
 #include "panelbutton.h"
 
 class QCloseEvent;
 
-class TfrmMain : public QWidget, private tavrin::FormControls {
+class TfrmMain : public QWidget, private tavrin::FormControls, private tavrin::grid::GridOwner {
     Q_OBJECT
 
 public:
@@ -40,9 +43,11 @@ public slots:
     void btnStoppClick();
     void btnLeerClick();
     void btnZufallClick();
-    void SpielfeldDrawCell(int aCol, int aRow, const QRect& aRect, DrawGrid::DrawState aState);
+
+public:
+    // The grid's events.
+    void SpielfeldDrawCell(int aCol, int aRow, const tavrin::Rect& aRect, tavrin::grid::DrawState aState);
     void SpielfeldSelectCell(int aCol, int aRow, bool& CanSelect);
-    void SpielfeldNameCell(int aCol, int aRow, QString& aName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -53,6 +58,14 @@ private:
     void enableAnimation() override { tmrAnimation.start(); }
     void disableAnimation() override { tmrAnimation.stop(); }
     void repaintGridNow() override { Spielfeld->repaintNow(); }
+
+    // GridOwner
+    void drawCell(int aCol, int aRow, const tavrin::Rect& aRect, tavrin::grid::DrawState aState) override
+    {
+        SpielfeldDrawCell(aCol, aRow, aRect, aState);
+    }
+    void selectCell(int aCol, int aRow, bool& CanSelect) override { SpielfeldSelectCell(aCol, aRow, CanSelect); }
+    std::string cellName(int aCol, int aRow) override { return tavrin::FormHandlers::cellName(aCol, aRow); }
 
     void buildComponents();
     PanelButton* addButton(int index);

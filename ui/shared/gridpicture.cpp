@@ -16,6 +16,58 @@ std::vector<Rect> GridPicture::fewRectangles(std::vector<Rect> rects)
     return {bounds};
 }
 
+std::vector<Rect> GridPicture::drawThrough(const Drawing& drawing, Cell first, Cell last, Screen* region)
+{
+    const auto wanted = [region](Cell cell) { return !region || region->inRegion(cellRect(cell)); };
+    const auto draw = [&drawing](Cell cell, const Rect& rect) {
+        if (drawing.owner)
+            drawing.owner->drawCell(cell.col, cell.row, rect, drawState(cell, drawing.current, drawing.gridFocused));
+    };
+    return drawCells(first, last, drawing.background, wanted, draw);
+}
+
+void GridPicture::paint(Screen& screen, const Drawing& drawing, const Rect& area, bool scattered, bool onScreen)
+{
+    const Rect wanted = area.intersected({0, 0, clientSize.width, clientSize.height});
+    if (wanted.isEmpty())
+        return;
+    for (const Rect& strip : {rightStrip, bottomStrip}) {
+        const Rect part = strip.intersected(wanted);
+        if (!part.isEmpty())
+            screen.fill(part);
+    }
+
+    const Rect cells = wanted.intersected(allCells);
+    if (cells.isEmpty())
+        return;
+    const Cell first = firstCellOf(cells);
+    const Cell last = lastCellOf(cells);
+    if (!cellsDrawn_)
+        drawThrough(drawing, first, last, scattered ? &screen : nullptr);
+    // A row of cells at a time, with its lines.
+    const RowBuffer rows = screen.rowBuffer();
+    for (int row = first.row; row <= last.row; ++row) {
+        writeRow(row, first.col, last.col, rows.pixels, rows.stride);
+        screen.blitRow(bandRect({first.col, row}, {last.col, row}).intersected(cells), row);
+    }
+    // The picture records what is on screen; a picture made elsewhere (a
+    // print, a grab) must not count as shown.
+    if (!onScreen)
+        forget(cells);
+}
+
+void GridPicture::repaintNow(Screen& screen, const Drawing& drawing)
+{
+    const std::vector<Rect> changed = drawThrough(drawing, {0, 0}, {ColCount - 1, RowCount - 1}, nullptr);
+    if (changed.empty())
+        return;
+    // The toolkit paints the changed cells (and whatever else is due) right
+    // away; that paint finds them drawn.
+    cellsDrawn_ = true;
+    screen.updateNow(changed);
+    cellsDrawn_ = false;
+}
+
 void GridPicture::forget(const Rect& area)
 {
     const Rect cells = area.intersected(allCells);

@@ -50,7 +50,10 @@ public:
     void btnStoppClick() { handlers_.btnStoppClick(); }
     void btnLeerClick() { handlers_.btnLeerClick(); }
     void btnZufallClick() { handlers_.btnZufallClick(); }
-    void SpielfeldDrawCell(int aCol, int aRow, const Rect& aRect, DrawGrid::DrawState aState);
+    void SpielfeldDrawCell(int aCol, int aRow, const Rect& aRect, grid::DrawState)
+    {
+        FormHandlers::SpielfeldDrawCell(Spielfeld.canvas(), aCol, aRow, aRect);
+    }
     void SpielfeldSelectCell(int aCol, int aRow, bool& CanSelect) { handlers_.SpielfeldSelectCell(aCol, aRow, CanSelect); }
 
     bool animationRunning() const { return animationEnabled(); }
@@ -82,11 +85,12 @@ private:
     void repaintGridNow() override { Spielfeld.repaintNow(); }
 
     // DrawGrid::Events
-    void drawCell(int aCol, int aRow, const Rect& aRect, DrawGrid::DrawState aState) override
+    void drawCell(int aCol, int aRow, const Rect& aRect, grid::DrawState aState) override
     {
         SpielfeldDrawCell(aCol, aRow, aRect, aState);
     }
     void selectCell(int aCol, int aRow, bool& CanSelect) override { SpielfeldSelectCell(aCol, aRow, CanSelect); }
+    std::string cellName(int aCol, int aRow) override { return FormHandlers::cellName(aCol, aRow); }
 
     FormHandlers handlers_{*this};
     FormKeys keys_;
