@@ -275,7 +275,7 @@ public:
         Rect bounds = rects.front();
         for (const Rect& r : rects)
             bounds = bounds.united(r);
-        picture_.paint(*this, drawing_, bounds, false, true);
+        picture_.paint(*this, drawing_, {bounds}, false, true);
     }
 
     Rects region;  // what a scattered paint paints
@@ -295,7 +295,7 @@ constexpr Rect wholeClient{0, 0, 805, 484};
 
 class PaintTest : public PictureTest {
 protected:
-    void paint(const Rect& area, bool onScreen = true) { picture.paint(screen, drawing, area, false, onScreen); }
+    void paint(const Rect& area, bool onScreen = true) { picture.paint(screen, drawing, {area}, false, onScreen); }
     void forgetCalls()
     {
         owner.drawn.clear();
@@ -351,11 +351,23 @@ TEST_F(PaintTest, AScatteredPaintDrawsTheCellsInTheRegionAndFillsTheStripsItTouc
 {
     paint(wholeClient);
     forgetCalls();
-    screen.region = {cellRect({79, 0}), {790, 470, 15, 14}};  // a corner cell, and the strips' corner
-    picture.paint(screen, drawing, {790, 0, 15, 484}, true, true);
+    // One area whose region is a corner cell and the strips' corner.
+    screen.region = {cellRect({79, 0}), {790, 470, 15, 14}};
+    picture.paint(screen, drawing, {{790, 0, 15, 484}}, true, true);
     EXPECT_EQ(owner.drawn, (Cells{{79, 0}, {79, 23}}));
     EXPECT_EQ(screen.fills, (Rects{{800, 0, 5, 484}, {790, 480, 10, 4}}));
     EXPECT_EQ(screen.blits.size(), std::size_t(RowCount));
+}
+
+TEST_F(PaintTest, PartsFarApartAreCopiedEachOnItsOwn)
+{
+    paint(wholeClient);
+    forgetCalls();
+    screen.region = {cellRect({0, 0}), cellRect({79, 23})};
+    picture.paint(screen, drawing, screen.region, true, true);
+    EXPECT_EQ(owner.drawn, (Cells{{0, 0}, {79, 23}}));
+    EXPECT_EQ(screen.blits, (std::vector<std::pair<Rect, int>>{{cellRect({0, 0}), 0}, {cellRect({79, 23}), 23}}));
+    EXPECT_TRUE(screen.fills.empty());
 }
 
 TEST_F(PaintTest, TheCurrentCellIsDrawnSelectedAndFocusedWithTheGrid)

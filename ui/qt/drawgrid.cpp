@@ -134,8 +134,11 @@ void DrawGrid::paintEvent(QPaintEvent* event)
     // A picture made elsewhere (grab, render) does not go to the screen.
     QBackingStore* screen = backingStore();
     const bool onScreen = screen && painter.paintEngine()->paintDevice() == screen->paintDevice();
+    std::vector<tavrin::Rect> parts;
+    for (const QRect& part : region)
+        parts.push_back(toRect(part));
     PainterScreen target(&painter, region, rowImage_, *this);
-    picture_.paint(target, drawing(), toRect(region.boundingRect()), region.rectCount() > 1, onScreen);
+    picture_.paint(target, drawing(), parts, parts.size() > 1, onScreen);
 }
 
 // ---- choosing the current cell

@@ -26,34 +26,45 @@ std::vector<Rect> GridPicture::drawThrough(const Drawing& drawing, Cell first, C
     return drawCells(first, last, drawing.background, wanted, draw);
 }
 
-void GridPicture::paint(Screen& screen, const Drawing& drawing, const Rect& area, bool scattered, bool onScreen)
+void GridPicture::paint(Screen& screen, const Drawing& drawing, const std::vector<Rect>& parts, bool scattered,
+                        bool onScreen)
 {
-    const Rect wanted = area.intersected({0, 0, clientSize.width, clientSize.height});
-    if (wanted.isEmpty())
-        return;
-    for (const Rect& strip : {rightStrip, bottomStrip}) {
-        const Rect part = strip.intersected(wanted);
-        if (!part.isEmpty())
-            screen.fill(part);
+    constexpr Rect client{0, 0, clientSize.width, clientSize.height};
+    Rect cells;  // the cells of all parts, as one rectangle
+    for (const Rect& part : parts) {
+        const Rect wanted = part.intersected(client);
+        for (const Rect& strip : {rightStrip, bottomStrip}) {
+            const Rect fill = strip.intersected(wanted);
+            if (!fill.isEmpty())
+                screen.fill(fill);
+        }
+        const Rect partCells = wanted.intersected(allCells);
+        if (!partCells.isEmpty())
+            cells = cells.isEmpty() ? partCells : cells.united(partCells);
     }
-
-    const Rect cells = wanted.intersected(allCells);
     if (cells.isEmpty())
         return;
-    const Cell first = firstCellOf(cells);
-    const Cell last = lastCellOf(cells);
     if (!cellsDrawn_)
-        drawThrough(drawing, first, last, scattered ? &screen : nullptr);
-    // A row of cells at a time, with its lines.
+        drawThrough(drawing, firstCellOf(cells), lastCellOf(cells), scattered ? &screen : nullptr);
+
+    // A row of cells at a time, with its lines; each part on its own, so
+    // that far-apart parts do not copy everything between them.
     const RowBuffer rows = screen.rowBuffer();
-    for (int row = first.row; row <= last.row; ++row) {
-        writeRow(row, first.col, last.col, rows.pixels, rows.stride);
-        screen.blitRow(bandRect({first.col, row}, {last.col, row}).intersected(cells), row);
+    for (const Rect& part : parts) {
+        const Rect partCells = part.intersected(allCells);
+        if (partCells.isEmpty())
+            continue;
+        const Cell first = firstCellOf(partCells);
+        const Cell last = lastCellOf(partCells);
+        for (int row = first.row; row <= last.row; ++row) {
+            writeRow(row, first.col, last.col, rows.pixels, rows.stride);
+            screen.blitRow(bandRect({first.col, row}, {last.col, row}).intersected(partCells), row);
+        }
+        // The picture records what is on screen; a picture made elsewhere
+        // (a print, a grab) must not count as shown.
+        if (!onScreen)
+            forget(partCells);
     }
-    // The picture records what is on screen; a picture made elsewhere (a
-    // print, a grab) must not count as shown.
-    if (!onScreen)
-        forget(cells);
 }
 
 void GridPicture::repaintNow(Screen& screen, const Drawing& drawing)

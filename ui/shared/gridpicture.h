@@ -62,12 +62,13 @@ public:
     // Where the owner's cell handler fills its cell.
     CellCanvas& canvas() { return canvas_; }
 
-    // Paints area (client coordinates): the strips it touches, then its
-    // cells, drawn through the owner (only those in the region when
-    // scattered) unless repaintNow() has just drawn them all, then copied
-    // to the screen row by row. A paint that goes anywhere but the screen
-    // does not count as shown.
-    void paint(Screen& screen, const Drawing& drawing, const Rect& area, bool scattered, bool onScreen);
+    // Paints the parts of the client area (client coordinates): the strips
+    // they touch, then their cells, drawn through the owner (when
+    // scattered, only those the toolkit finds in its region) unless
+    // repaintNow() has just drawn them all, then copied to the screen row
+    // by row, part by part. A paint that goes anywhere but the screen does
+    // not count as shown.
+    void paint(Screen& screen, const Drawing& drawing, const std::vector<Rect>& parts, bool scattered, bool onScreen);
 
     // Draws every cell through the owner, then has those that came out
     // different painted before it returns (nothing when none did).

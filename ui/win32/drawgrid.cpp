@@ -180,7 +180,7 @@ void DrawGrid::OnPrintClient(HWND hwnd, HDC dc)
 void DrawGrid::paint(HDC dc, const Rect& area, HRGN region, bool onScreen)
 {
     GdiScreen screen(hwnd_, dc, region, rowDC_, rowPixels_);
-    picture_.paint(screen, drawing(), area, region != nullptr, onScreen);
+    picture_.paint(screen, drawing(), {area}, region != nullptr, onScreen);
 }
 
 void DrawGrid::repaintNow()
