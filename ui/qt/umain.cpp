@@ -2,7 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFont>
-#include <QShortcut>
+#include <QKeyEvent>
 
 #include "layout.h"
 #include "panelbutton.h"
@@ -54,6 +54,8 @@ void TfrmMain::buildComponents()
     btnLeer = addButton(tavrin::layout::btnLeer);
     btnZufall = addButton(tavrin::layout::btnZufall);
 
+    // Tab follows the shared rule (focusNextPrevChild); Qt's focus chain,
+    // which assistive technology reads, is kept in the same order.
     setTabOrder(btnNext, btnStart);
     setTabOrder(btnStart, btnStopp);
     setTabOrder(btnStopp, btnLeer);
@@ -75,23 +77,13 @@ PanelButton* TfrmMain::addButton(int index)
     auto* button = new PanelButton(QString::fromUtf8(entry.caption), pnlBottom);
     button->setObjectName(entry.name);
     button->setGeometry(qtlayout::buttonGeometry(index));
-    addAccessLetter(button, tavrin::layout::accessLetter(entry.caption));
     return button;
 }
 
-// The letter after "&" clicks the button from anywhere in the window, in
-// either case, with or without Alt, without moving the focus.
-void TfrmMain::addAccessLetter(PanelButton* button, char letter)
+PanelButton* TfrmMain::button(int index) const
 {
-    // Upper-case letters are their own Qt key codes.
-    const Qt::Key key = Qt::Key(letter);
-    for (const Qt::KeyboardModifiers modifiers :
-         {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::AltModifier),
-          Qt::AltModifier | Qt::ShiftModifier}) {
-        auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(modifiers, key)), this);
-        shortcut->setAutoRepeat(true);
-        connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
-    }
+    PanelButton* const bar[] = {btnNext, btnStart, btnStopp, btnLeer, btnZufall};
+    return bar[index];
 }
 
 void TfrmMain::wireEvents()
@@ -129,4 +121,37 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 {
     FormClose();
     event->accept();
+}
+
+// ---- keys
+
+// Every key the focused control leaves comes here. An access letter clicks
+// its button, in either case, with or without Alt, wherever the focus is,
+// and leaves the focus there.
+void TfrmMain::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers others = event->modifiers() & ~(Qt::ShiftModifier | Qt::AltModifier);
+    // Letter keys are their upper-case letters in Qt's key codes.
+    const int key = event->key();
+    const int index = others || key < Qt::Key_A || key > Qt::Key_Z ? -1 : tavrin::layout::buttonForLetter(char32_t(key));
+    if (index < 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    button(index)->click();
+}
+
+bool TfrmMain::focusNextPrevChild(bool next)
+{
+    int stop = 0;
+    while (stop < tavrin::layout::tabStopCount && focusWidget() != tabStop(stop))
+        ++stop;
+    stop = stop == tavrin::layout::tabStopCount ? 0 : tavrin::layout::nextTabStop(stop, !next);
+    tabStop(stop)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+QWidget* TfrmMain::tabStop(int stop) const
+{
+    return stop == tavrin::layout::gridTabStop ? static_cast<QWidget*>(Spielfeld) : button(stop);
 }

@@ -14,6 +14,7 @@
 #include "panelbutton.h"
 
 class QCloseEvent;
+class QKeyEvent;
 
 class TfrmMain : public QWidget, private tavrin::FormControls, private tavrin::grid::GridOwner {
     Q_OBJECT
@@ -51,6 +52,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The access letters and Tab, by the rules the Win32 window follows.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // FormControls
@@ -69,7 +73,8 @@ private:
 
     void buildComponents();
     PanelButton* addButton(int index);
-    void addAccessLetter(PanelButton* button, char letter);
+    PanelButton* button(int index) const;
+    QWidget* tabStop(int stop) const;
     void wireEvents();
 
     tavrin::FormHandlers handlers_{*this};
