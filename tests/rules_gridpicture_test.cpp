@@ -282,7 +282,8 @@ public:
     Rects fills;
     std::vector<std::pair<Rect, int>> blits;
     Rects updated;
-    std::vector<GridPicture::Pixel> rows = std::vector<GridPicture::Pixel>(std::size_t(ColCount * ColWidth * RowHeight));
+    std::vector<GridPicture::Pixel> rows =
+        std::vector<GridPicture::Pixel>(std::size_t(ColCount * ColWidth * RowHeight));
 
 private:
     GridPicture& picture_;

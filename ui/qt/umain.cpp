@@ -133,7 +133,8 @@ void TfrmMain::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers others = event->modifiers() & ~(Qt::ShiftModifier | Qt::AltModifier);
     // Letter keys are their upper-case letters in Qt's key codes.
     const int key = event->key();
-    const int index = others || key < Qt::Key_A || key > Qt::Key_Z ? -1 : tavrin::layout::buttonForLetter(char32_t(key));
+    const bool letter = !others && key >= Qt::Key_A && key <= Qt::Key_Z;
+    const int index = letter ? tavrin::layout::buttonForLetter(char32_t(key)) : -1;
     if (index < 0) {
         QWidget::keyPressEvent(event);
         return;
