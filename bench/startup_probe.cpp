@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
+#include "gridowner.h"
 #include "layout.h"
 #include "placement.h"
 #include "umain.h"
@@ -32,6 +34,29 @@ void reportAndQuit()
     std::fflush(stdout);
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
+
+// Passes the grid's calls on to the window and reports when the last cell
+// is drawn.
+class LastCellProbe final : public tavrin::grid::GridOwner {
+public:
+    explicit LastCellProbe(DrawGrid& grid) : grid_(grid), owner_(*grid.owner()) { grid.setOwner(this); }
+    LastCellProbe(const LastCellProbe&) = delete;
+    LastCellProbe& operator=(const LastCellProbe&) = delete;
+    ~LastCellProbe() { grid_.setOwner(&owner_); }
+
+    void drawCell(int aCol, int aRow, const tavrin::Rect& aRect, tavrin::grid::DrawState aState) override
+    {
+        owner_.drawCell(aCol, aRow, aRect, aState);
+        if (aCol == DrawGrid::ColCount - 1 && aRow == DrawGrid::RowCount - 1)
+            reportAndQuit();
+    }
+    void selectCell(int aCol, int aRow, bool& CanSelect) override { owner_.selectCell(aCol, aRow, CanSelect); }
+    std::string cellName(int aCol, int aRow) override { return owner_.cellName(aCol, aRow); }
+
+private:
+    DrawGrid& grid_;
+    tavrin::grid::GridOwner& owner_;
+};
 
 class BareWindow : public QWidget {
 protected:
@@ -57,10 +82,7 @@ int main(int argc, char* argv[])
     }
     TfrmMain window;
     // The last cell drawn ends the first frame.
-    QObject::connect(window.Spielfeld, &DrawGrid::drawCell, &window, [](int col, int row, const QRect&, DrawGrid::DrawState) {
-        if (col == DrawGrid::ColCount - 1 && row == DrawGrid::RowCount - 1)
-            reportAndQuit();
-    });
+    LastCellProbe probe(*window.Spielfeld);
     placeWindow(window, qtlayout::clientTopLeft);
     window.show();
     return app.exec();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cellcanvas.h"
 #include "formhandlers.h"
 #include "unittavrin.h"
 
@@ -260,6 +261,17 @@ TEST_P(CellLook, ColourAndNameFollowTheStateInA)
     EXPECT_EQ(FormHandlers::cellColour(41, 6), look.rgb);
     EXPECT_EQ(FormHandlers::cellName(41, 6), std::string("Spalte 42, Zeile 7: ") + look.name);
     EXPECT_EQ(FormHandlers::cellColour(0, 0), 0x000000u);
+
+    // SpielfeldDrawCell fills every pixel of the cell in that colour.
+    CellCanvas canvas(80, 24, {10, 20});
+    canvas.beginCell(41, 6, 0xFFFFFF);
+    FormHandlers::SpielfeldDrawCell(canvas, 41, 6, {410, 120, 10, 20});
+    canvas.endCell();
+    std::vector<CellCanvas::Pixel> row(800 * 20);
+    canvas.writeRow(6, 41, 41, row.data(), 800);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 410; x < 420; ++x)
+            ASSERT_EQ(row[std::size_t(y * 800 + x)], 0xFF000000u | look.rgb) << "x " << x << ", y " << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
 // The grid's picture: which rectangles come out changed after a drawing of
-// the cells, and a row of cells with its silver lines as it goes on screen.
+// the cells, a row of cells with its silver lines as it goes on screen, and
+// a paint step by step.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -223,4 +224,161 @@ TEST_F(PictureTest, APartFillShowsUnderTheLines)
     EXPECT_EQ(at(9, 5), silverPixel);
     EXPECT_EQ(at(0, 10), CellCanvas::opaque(black));
     EXPECT_EQ(at(5, 19), silverPixel);
+}
+
+// ---- one paint, step by step, through a recording toolkit
+
+namespace {
+
+// Fills every cell in its colour and notes what it was asked.
+class RecordingOwner final : public GridOwner {
+public:
+    RecordingOwner(GridPicture& picture, Colours& colours) : picture_(picture), colours_(colours) {}
+    void drawCell(int aCol, int aRow, const Rect& aRect, DrawState aState) override
+    {
+        drawn.push_back({aCol, aRow});
+        if (aState != 0)
+            states[{aCol, aRow}] = aState;
+        picture_.canvas().setBrushColor(colours_.at({aCol, aRow}));
+        picture_.canvas().fillRect(aRect);
+    }
+    void selectCell(int, int, bool&) override {}
+    std::string cellName(int, int) override { return {}; }
+
+    Cells drawn;
+    std::map<std::pair<int, int>, DrawState> states;  // the cells drawn in a state other than none
+
+private:
+    GridPicture& picture_;
+    Colours& colours_;
+};
+
+// A screen that notes every call; updateNow paints the rectangles' bounds
+// at once, as a toolkit does, on screen.
+class RecordingScreen final : public GridPicture::Screen {
+public:
+    RecordingScreen(GridPicture& picture, GridPicture::Drawing& drawing) : picture_(picture), drawing_(drawing) {}
+
+    void fill(const Rect& part) override { fills.push_back(part); }
+    bool inRegion(const Rect& cell) override
+    {
+        for (const Rect& r : region)
+            if (!r.intersected(cell).isEmpty())
+                return true;
+        return false;
+    }
+    GridPicture::RowBuffer rowBuffer() override { return {rows.data(), ColCount * ColWidth}; }
+    void blitRow(const Rect& band, int row) override { blits.push_back({band, row}); }
+    void updateNow(const std::vector<Rect>& rects) override
+    {
+        updated = rects;
+        Rect bounds = rects.front();
+        for (const Rect& r : rects)
+            bounds = bounds.united(r);
+        picture_.paint(*this, drawing_, {bounds}, false, true);
+    }
+
+    Rects region;  // what a scattered paint paints
+    Rects fills;
+    std::vector<std::pair<Rect, int>> blits;
+    Rects updated;
+    std::vector<GridPicture::Pixel> rows =
+        std::vector<GridPicture::Pixel>(std::size_t(ColCount * ColWidth * RowHeight));
+
+private:
+    GridPicture& picture_;
+    GridPicture::Drawing& drawing_;
+};
+
+constexpr Rect wholeClient{0, 0, 805, 484};
+
+}  // namespace
+
+class PaintTest : public PictureTest {
+protected:
+    void paint(const Rect& area, bool onScreen = true) { picture.paint(screen, drawing, {area}, false, onScreen); }
+    void forgetCalls()
+    {
+        owner.drawn.clear();
+        owner.states.clear();
+        screen.fills.clear();
+        screen.blits.clear();
+        screen.updated.clear();
+    }
+
+    RecordingOwner owner{picture, colours};
+    GridPicture::Drawing drawing{&owner, {0, 0}, false, window};
+    RecordingScreen screen{picture, drawing};
+};
+
+TEST_F(PaintTest, ARepaintNowDrawsEachCellOnceAndPutsOnlyTheChangedOnScreen)
+{
+    paint(wholeClient);
+    colours.at({5, 3}) = aqua;
+    colours.at({60, 20}) = aqua;
+    forgetCalls();
+    picture.repaintNow(screen, drawing);
+    EXPECT_EQ(owner.drawn.size(), std::size_t(ColCount * RowCount));  // none again in the paint it caused
+    EXPECT_EQ(screen.updated, (Rects{{50, 60, 10, 20}, {600, 400, 10, 20}}));
+    // The paint copies the rows of the bounds: rows 3 to 20, columns 5 to 60.
+    ASSERT_EQ(screen.blits.size(), std::size_t(18));
+    EXPECT_EQ(screen.blits.front(), std::make_pair(Rect{50, 60, 560, 20}, 3));
+    EXPECT_EQ(screen.blits.back(), std::make_pair(Rect{50, 400, 560, 20}, 20));
+    EXPECT_EQ(screen.rows[std::size_t(600 + 5)], CellCanvas::opaque(aqua));  // row 20, column 60
+
+    forgetCalls();
+    picture.repaintNow(screen, drawing);  // nothing changed: nothing put on screen
+    EXPECT_TRUE(screen.updated.empty());
+    EXPECT_TRUE(screen.blits.empty());
+    forgetCalls();
+    paint(cellRect({2, 2}));  // a paint of its own draws again
+    EXPECT_EQ(owner.drawn, (Cells{{2, 2}}));
+}
+
+TEST_F(PaintTest, APaintElsewhereDoesNotCountAsShown)
+{
+    paint(wholeClient);
+    paint({15, 25, 10, 10}, false);  // cells (1, 1), (2, 1)
+    forgetCalls();
+    picture.repaintNow(screen, drawing);
+    EXPECT_EQ(screen.updated, (Rects{{10, 20, 20, 20}}));
+    forgetCalls();
+    paint({15, 25, 10, 10}, true);
+    picture.repaintNow(screen, drawing);
+    EXPECT_TRUE(screen.updated.empty());
+}
+
+TEST_F(PaintTest, AScatteredPaintDrawsTheCellsInTheRegionAndFillsTheStripsItTouches)
+{
+    paint(wholeClient);
+    forgetCalls();
+    // One area whose region is a corner cell and the strips' corner.
+    screen.region = {cellRect({79, 0}), {790, 470, 15, 14}};
+    picture.paint(screen, drawing, {{790, 0, 15, 484}}, true, true);
+    EXPECT_EQ(owner.drawn, (Cells{{79, 0}, {79, 23}}));
+    EXPECT_EQ(screen.fills, (Rects{{800, 0, 5, 484}, {790, 480, 10, 4}}));
+    EXPECT_EQ(screen.blits.size(), std::size_t(RowCount));
+}
+
+TEST_F(PaintTest, PartsFarApartAreCopiedEachOnItsOwn)
+{
+    paint(wholeClient);
+    forgetCalls();
+    screen.region = {cellRect({0, 0}), cellRect({79, 23})};
+    picture.paint(screen, drawing, screen.region, true, true);
+    EXPECT_EQ(owner.drawn, (Cells{{0, 0}, {79, 23}}));
+    EXPECT_EQ(screen.blits, (std::vector<std::pair<Rect, int>>{{cellRect({0, 0}), 0}, {cellRect({79, 23}), 23}}));
+    EXPECT_TRUE(screen.fills.empty());
+}
+
+TEST_F(PaintTest, TheCurrentCellIsDrawnSelectedAndFocusedWithTheGrid)
+{
+    drawing.current = {7, 4};
+    paint(wholeClient);
+    EXPECT_EQ(owner.states, (std::map<std::pair<int, int>, DrawState>{{{7, 4}, Selected}}));
+    forgetCalls();
+    drawing.gridFocused = true;
+    picture.forget(wholeClient);
+    paint(wholeClient);
+    EXPECT_EQ(owner.states, (std::map<std::pair<int, int>, DrawState>{{{7, 4}, Selected | Focused}}));
 }

@@ -81,11 +81,11 @@ private slots:
         Raum before;
         Kopieren(A, before);
         QList<Raum> paintedDuringStep;
-        connect(window->Spielfeld, &DrawGrid::drawCell, window.get(),
-                [&](int col, int row, const QRect&, DrawGrid::DrawState) {
-                    if (col == 79 && row == 23)
-                        paintedDuringStep.append(A);
-                });
+        OwnerSpy spy(*window->Spielfeld);
+        spy.onDrawCell = [&](int col, int row, const Rect&) {
+            if (col == 79 && row == 23)
+                paintedDuringStep.append(A);
+        };
         window->btnNext->click();
         // The repaint happened at once, inside the handler, before the copy.
         QCOMPARE(paintedDuringStep.size(), 1);

@@ -59,10 +59,11 @@ private slots:
         // generation the tick started from.
         const Raum* tickBefore = nullptr;
         int cellsPaintedFromBefore = 0;
-        connect(grid, &DrawGrid::drawCell, window.get(), [&](int, int, const QRect&, DrawGrid::DrawState) {
+        OwnerSpy spy(*grid);
+        spy.onDrawCell = [&](int, int, const Rect&) {
             if (tickBefore && std::memcmp(tickBefore->bytes, A.bytes, sizeof A.bytes) == 0)
                 ++cellsPaintedFromBefore;
-        });
+        };
 
         QPushButton* buttons[] = {window->btnNext, window->btnStart, window->btnStopp, window->btnLeer,
                                   window->btnZufall};

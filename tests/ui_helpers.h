@@ -1,15 +1,19 @@
-// Shared by the window tests: the colours a person should see, and the grid's
-// client area as an image.
+// Shared by the window tests: the colours a person should see, the grid's
+// client area as an image, and a look at what the grid asks of its owner.
 #pragma once
 
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QRgb>
 #include <QScreen>
 
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "drawgrid.h"
+#include "gridowner.h"
 #include "unittavrin.h"
 
 namespace expected {
@@ -66,3 +70,40 @@ inline bool sameField(const tavrin::Raum& a, const tavrin::Raum& b)
 {
     return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;
 }
+
+// Stands between a grid and its owner: passes every call on, then tells the
+// test. Gives the grid back to its owner when it goes first.
+class OwnerSpy final : public tavrin::grid::GridOwner {
+public:
+    explicit OwnerSpy(DrawGrid& grid) : grid_(&grid), owner_(grid.owner()) { grid.setOwner(this); }
+    OwnerSpy(const OwnerSpy&) = delete;
+    OwnerSpy& operator=(const OwnerSpy&) = delete;
+    ~OwnerSpy()
+    {
+        if (grid_ && grid_->owner() == this)
+            grid_->setOwner(owner_);
+    }
+
+    std::function<void(int col, int row, const tavrin::Rect& rect)> onDrawCell;
+    std::function<void(int col, int row)> onSelectCell;
+
+    void drawCell(int aCol, int aRow, const tavrin::Rect& aRect, tavrin::grid::DrawState aState) override
+    {
+        if (owner_)
+            owner_->drawCell(aCol, aRow, aRect, aState);
+        if (onDrawCell)
+            onDrawCell(aCol, aRow, aRect);
+    }
+    void selectCell(int aCol, int aRow, bool& CanSelect) override
+    {
+        if (owner_)
+            owner_->selectCell(aCol, aRow, CanSelect);
+        if (onSelectCell)
+            onSelectCell(aCol, aRow);
+    }
+    std::string cellName(int aCol, int aRow) override { return owner_ ? owner_->cellName(aCol, aRow) : std::string(); }
+
+private:
+    QPointer<DrawGrid> grid_;
+    tavrin::grid::GridOwner* owner_;
+};

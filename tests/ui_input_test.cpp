@@ -50,6 +50,7 @@ class InputTest : public QObject {
 
 private:
     std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<OwnerSpy> spy;
     DrawGrid* grid = nullptr;
     Cells selected;  // every cell the grid reported, in order
     CellSet painted;  // every cell painted since the last clear
@@ -61,10 +62,9 @@ private:
         grid = window->Spielfeld;
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        connect(grid, &DrawGrid::selectCell, window.get(),
-                [this](int col, int row, bool&) { selected.append({col, row}); });
-        connect(grid, &DrawGrid::drawCell, window.get(),
-                [this](int col, int row, const QRect&, DrawGrid::DrawState) { painted.insert({col, row}); });
+        spy = std::make_unique<OwnerSpy>(*grid);
+        spy->onSelectCell = [this](int col, int row) { selected.append({col, row}); };
+        spy->onDrawCell = [this](int col, int row, const Rect&) { painted.insert({col, row}); };
     }
     // Makes (col, row) current without a pending repaint, and forgets the
     // reports so far.
@@ -86,7 +86,11 @@ private:
 
 private slots:
     void init() { selected.clear(); painted.clear(); }
-    void cleanup() { window.reset(); }
+    void cleanup()
+    {
+        window.reset();
+        spy.reset();
+    }
 
     void mouse_data()
     {

@@ -149,7 +149,9 @@ private slots:
     {
         DrawGrid grid;
         grid.resize(809, 488);
-        QObject::connect(&grid, &DrawGrid::drawCell, &grid, [&](int col, int row, const QRect& rect, DrawGrid::DrawState) {
+        OwnerSpy owner(grid);  // the only owner
+        owner.onDrawCell = [&](int col, int row, const Rect& cell) {
+            const QRect rect = toQRect(cell);
             CellCanvas& canvas = grid.canvas();
             if (col == 7 && row == 7)
                 return;  // draws nothing
@@ -160,7 +162,7 @@ private slots:
                 canvas.fillRect(toRect(rect.adjusted(-15, -25, 15, 25)));  // spills everywhere
             else if (col == 9 && row == 9)
                 canvas.fillRect(toRect(rect.adjusted(0, 0, -5, -10)));  // the top-left quarter
-        });
+        };
         const QImage image = clientImage(grid);
         const QRgb base = grid.palette().color(QPalette::Base).rgb() & 0xFFFFFF;
         QCOMPARE(cellFill(image, 5, 5), expected::stateColour[7]);

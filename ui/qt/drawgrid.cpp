@@ -3,14 +3,16 @@
 #include <QAccessible>
 #include <QBackingStore>
 #include <QKeyEvent>
-#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWheelEvent>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "qtgeometry.h"
 
@@ -35,6 +37,46 @@ std::optional<grid::Key> gridKey(int qtKey)
     default: return std::nullopt;
     }
 }
+
+// The grid's picture through a painter clipped to the region being
+// painted (none for a repaint at once, which only asks Qt to paint).
+class PainterScreen final : public grid::GridPicture::Screen {
+public:
+    PainterScreen(QPainter* painter, QRegion region, QImage& rowImage, QWidget& grid)
+        : painter_(painter), region_(std::move(region)), rowImage_(rowImage), grid_(grid)
+    {
+    }
+
+    void fill(const tavrin::Rect& part) override
+    {
+        painter_->fillRect(toQRect(part), grid_.palette().color(QPalette::Base));
+    }
+    bool inRegion(const tavrin::Rect& cell) override { return region_.intersects(toQRect(cell)); }
+    grid::GridPicture::RowBuffer rowBuffer() override
+    {
+        return {reinterpret_cast<grid::GridPicture::Pixel*>(rowImage_.bits()),
+                int(rowImage_.bytesPerLine() / sizeof(grid::GridPicture::Pixel))};
+    }
+    void blitRow(const tavrin::Rect& band, int row) override
+    {
+        const QRect target = toQRect(band);
+        painter_->drawImage(target, rowImage_, target.translated(0, -row * grid::RowHeight));
+    }
+    // Qt paints the rectangles (and whatever else is due) right away.
+    void updateNow(const std::vector<tavrin::Rect>& rects) override
+    {
+        QRegion changed;
+        for (const tavrin::Rect& rect : rects)
+            changed += toQRect(rect);
+        grid_.repaint(changed.translated(grid_.contentsRect().topLeft()));
+    }
+
+private:
+    QPainter* painter_;
+    QRegion region_;
+    QImage& rowImage_;
+    QWidget& grid_;
+};
 
 }  // namespace
 
@@ -63,24 +105,22 @@ tavrin::Point DrawGrid::clientPoint(QPointF widgetPoint) const
 
 QString DrawGrid::cellName(int col, int row)
 {
-    QString name;
-    emit nameCell(col, row, name);
-    return name;
+    return owner_ ? QString::fromStdString(owner_->cellName(col, row)) : QString();
 }
 
 // ---- painting
+
+grid::GridPicture::Drawing DrawGrid::drawing()
+{
+    return {owner_, cursor_.current(), hasFocus(), palette().color(QPalette::Base).rgb() & 0xFFFFFF};
+}
 
 void DrawGrid::repaintNow()
 {
     if (!isVisible() || !updatesEnabled())
         return;
-    const QRegion changed = drawCells({0, 0}, {ColCount - 1, RowCount - 1}, nullptr);
-    if (changed.isEmpty())
-        return;
-    // Qt paints the changed cells (and whatever else is due) right away.
-    cellsDrawn_ = true;
-    repaint(changed.translated(contentsRect().topLeft()));
-    cellsDrawn_ = false;
+    PainterScreen screen(nullptr, QRegion(), rowImage_, *this);
+    picture_.repaintNow(screen, drawing());
 }
 
 void DrawGrid::paintEvent(QPaintEvent* event)
@@ -91,94 +131,33 @@ void DrawGrid::paintEvent(QPaintEvent* event)
         drawFrame(&painter);
     painter.translate(client.topLeft());
     const QRegion region = event->region().translated(-client.topLeft()) & QRect(QPoint(0, 0), client.size());
-    if (region.isEmpty())
-        return;
-    paintStrips(painter, region);
-
-    const QRect area = region.boundingRect() & allCells;
-    if (area.isEmpty())
-        return;
-    if (!cellsDrawn_)
-        drawCells(grid::firstCellOf(toRect(area)), grid::lastCellOf(toRect(area)), &region);
-    for (const QRect& part : region)
-        paintCells(painter, part & allCells);
-    // The picture holds what is on screen; a picture made elsewhere (grab,
-    // render) must not count as shown.
+    // A picture made elsewhere (grab, render) does not go to the screen.
     QBackingStore* screen = backingStore();
-    if (!screen || painter.paintEngine()->paintDevice() != screen->paintDevice())
-        for (const QRect& part : region)
-            picture_.forget(toRect(part));
-}
-
-void DrawGrid::paintStrips(QPainter& painter, const QRegion& region)
-{
-    const QColor window = palette().color(QPalette::Base);
-    for (const tavrin::Rect& strip : {grid::rightStrip, grid::bottomStrip})
-        if (region.intersects(toQRect(strip)))
-            painter.fillRect(toQRect(strip), window);
-}
-
-QRegion DrawGrid::drawCells(Cell first, Cell last, const QRegion* only)
-{
-    const std::uint32_t background = palette().color(QPalette::Base).rgb() & 0xFFFFFF;
-    const bool scattered = only && only->rectCount() > 1;
-    const auto wanted = [&](Cell cell) { return !scattered || only->intersects(cellRect(cell.col, cell.row)); };
-    const auto draw = [this](Cell cell, const tavrin::Rect& rect) { drawOneCell(cell, rect); };
-    drawCellHeard_ = isSignalConnected(QMetaMethod::fromSignal(&DrawGrid::drawCell));
-    QRegion changed;
-    for (const tavrin::Rect& rect : picture_.drawCells(first, last, background, wanted, draw))
-        changed += toQRect(rect);
-    return changed;
-}
-
-void DrawGrid::drawOneCell(Cell cell, const tavrin::Rect& rect)
-{
-    DrawState state;
-    if (cell == cursor_.current()) {
-        state |= Selected;
-        if (hasFocus())
-            state |= Focused;
-    }
-    const QRect aRect = toQRect(rect);
-    if (onDrawCell_)
-        onDrawCell_(cell.col, cell.row, aRect, state);
-    if (drawCellHeard_)
-        emit drawCell(cell.col, cell.row, aRect, state);
-}
-
-// Gathers the rows of cells in the area from the picture, with their lines,
-// and puts each row on screen at once.
-void DrawGrid::paintCells(QPainter& painter, const QRect& area)
-{
-    if (area.isEmpty())
-        return;
-    const Cell first = grid::firstCellOf(toRect(area));
-    const Cell last = grid::lastCellOf(toRect(area));
-    auto* const pixels = reinterpret_cast<tavrin::CellCanvas::Pixel*>(rowImage_.bits());
-    const int stride = int(rowImage_.bytesPerLine() / sizeof(tavrin::CellCanvas::Pixel));
-    for (int row = first.row; row <= last.row; ++row) {
-        picture_.writeRow(row, first.col, last.col, pixels, stride);
-        const QRect band = toQRect(grid::bandRect({first.col, row}, {last.col, row})) & area;
-        painter.drawImage(band, rowImage_, band.translated(0, -row * RowHeight));
-    }
+    const bool onScreen = screen && painter.paintEngine()->paintDevice() == screen->paintDevice();
+    std::vector<tavrin::Rect> parts;
+    for (const QRect& part : region)
+        parts.push_back(toRect(part));
+    PainterScreen target(&painter, region, rowImage_, *this);
+    picture_.paint(target, drawing(), parts, parts.size() > 1, onScreen);
 }
 
 // ---- choosing the current cell
 
-void DrawGrid::CursorOwner::selectCell(Cell cell, bool& canSelect)
+void DrawGrid::selectCell(Cell cell, bool& canSelect)
 {
-    emit grid_.selectCell(cell.col, cell.row, canSelect);
+    if (owner_)
+        owner_->selectCell(cell.col, cell.row, canSelect);
 }
 
-void DrawGrid::CursorOwner::invalidateCells(const tavrin::Rect& cells)
+void DrawGrid::invalidateCells(const tavrin::Rect& cells)
 {
-    grid_.update(toQRect(cells).translated(grid_.contentsRect().topLeft()));
+    update(toQRect(cells).translated(contentsRect().topLeft()));
 }
 
-void DrawGrid::CursorOwner::currentCellMoved()
+void DrawGrid::currentCellMoved()
 {
-    if (grid_.hasFocus())
-        grid_.announceCurrentCell();
+    if (hasFocus())
+        announceCurrentCell();
 }
 
 // Raised as Qt's own item views do; whatever is installed as the grid's

@@ -8,6 +8,13 @@ namespace {
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
+// The bar's buttons are its children in the layout's order.
+QList<PanelButton*> barOf(const PanelButton* button)
+{
+    const QWidget* bar = button->parentWidget();
+    return bar ? bar->findChildren<PanelButton*>(QString(), Qt::FindDirectChildrenOnly) : QList<PanelButton*>();
+}
+
 }  // namespace
 
 PanelButton::PanelButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
@@ -30,7 +37,7 @@ void PanelButton::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        enter_.pressed(event->isAutoRepeat());
+        enter_.pressed(barIndex(), event->isAutoRepeat());
         return;
     default:
         QPushButton::keyPressEvent(event);
@@ -43,7 +50,7 @@ void PanelButton::keyReleaseEvent(QKeyEvent* event)
         QPushButton::keyReleaseEvent(event);
         return;
     }
-    if (enter_.released(event->isAutoRepeat()))
+    if (enter_.released(barIndex(), event->isAutoRepeat()) != tavrin::EnterKey::none)
         click();
 }
 
@@ -53,12 +60,12 @@ void PanelButton::focusOutEvent(QFocusEvent* event)
     QPushButton::focusOutEvent(event);
 }
 
-// The bar's buttons are its children in the layout's order.
+int PanelButton::barIndex() { return static_cast<int>(barOf(this).indexOf(this)); }
+
 void PanelButton::focusNeighbour(int step)
 {
-    const auto bar = parentWidget()->findChildren<PanelButton*>(QString(), Qt::FindDirectChildrenOnly);
-    const int here = static_cast<int>(bar.indexOf(this));
-    const int there = tavrin::layout::neighbourButton(here, step);
+    const auto bar = barOf(this);
+    const int there = tavrin::layout::neighbourButton(barIndex(), step);
     if (there < bar.size())
         bar.at(there)->setFocus(Qt::TabFocusReason);
 }

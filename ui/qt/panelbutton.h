@@ -19,6 +19,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    int barIndex();
     void focusNeighbour(int step);
 
     tavrin::EnterKey enter_;

@@ -2,11 +2,10 @@
 
 #include <QCloseEvent>
 #include <QFont>
-#include <QShortcut>
+#include <QKeyEvent>
 
 #include "layout.h"
 #include "panelbutton.h"
-#include "qtgeometry.h"
 
 using tavrin::FormHandlers;
 
@@ -55,6 +54,8 @@ void TfrmMain::buildComponents()
     btnLeer = addButton(tavrin::layout::btnLeer);
     btnZufall = addButton(tavrin::layout::btnZufall);
 
+    // Tab follows the shared rule (focusNextPrevChild); Qt's focus chain,
+    // which assistive technology reads, is kept in the same order.
     setTabOrder(btnNext, btnStart);
     setTabOrder(btnStart, btnStopp);
     setTabOrder(btnStopp, btnLeer);
@@ -76,23 +77,13 @@ PanelButton* TfrmMain::addButton(int index)
     auto* button = new PanelButton(QString::fromUtf8(entry.caption), pnlBottom);
     button->setObjectName(entry.name);
     button->setGeometry(qtlayout::buttonGeometry(index));
-    addAccessLetter(button, tavrin::layout::accessLetter(entry.caption));
     return button;
 }
 
-// The letter after "&" clicks the button from anywhere in the window, in
-// either case, with or without Alt, without moving the focus.
-void TfrmMain::addAccessLetter(PanelButton* button, char letter)
+PanelButton* TfrmMain::button(int index) const
 {
-    // Upper-case letters are their own Qt key codes.
-    const Qt::Key key = Qt::Key(letter);
-    for (const Qt::KeyboardModifiers modifiers :
-         {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::AltModifier),
-          Qt::AltModifier | Qt::ShiftModifier}) {
-        auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(modifiers, key)), this);
-        shortcut->setAutoRepeat(true);
-        connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
-    }
+    PanelButton* const bar[] = {btnNext, btnStart, btnStopp, btnLeer, btnZufall};
+    return bar[index];
 }
 
 void TfrmMain::wireEvents()
@@ -102,11 +93,7 @@ void TfrmMain::wireEvents()
     connect(btnStopp, &QAbstractButton::clicked, this, &TfrmMain::btnStoppClick);
     connect(btnLeer, &QAbstractButton::clicked, this, &TfrmMain::btnLeerClick);
     connect(btnZufall, &QAbstractButton::clicked, this, &TfrmMain::btnZufallClick);
-    Spielfeld->setOnDrawCell([this](int aCol, int aRow, const QRect& aRect, DrawGrid::DrawState aState) {
-        SpielfeldDrawCell(aCol, aRow, aRect, aState);
-    });
-    connect(Spielfeld, &DrawGrid::selectCell, this, &TfrmMain::SpielfeldSelectCell);
-    connect(Spielfeld, &DrawGrid::nameCell, this, &TfrmMain::SpielfeldNameCell);
+    Spielfeld->setOwner(this);
     connect(&tmrAnimation, &QTimer::timeout, this, &TfrmMain::Auswerten);
 }
 
@@ -120,12 +107,9 @@ void TfrmMain::btnStoppClick() { handlers_.btnStoppClick(); }
 void TfrmMain::btnLeerClick() { handlers_.btnLeerClick(); }
 void TfrmMain::btnZufallClick() { handlers_.btnZufallClick(); }
 
-void TfrmMain::SpielfeldDrawCell(int aCol, int aRow, const QRect& aRect, DrawGrid::DrawState)
+void TfrmMain::SpielfeldDrawCell(int aCol, int aRow, const tavrin::Rect& aRect, tavrin::grid::DrawState)
 {
-    // Always on the grid's own canvas; the cell's state decides, nothing else.
-    tavrin::CellCanvas& canvas = Spielfeld->canvas();
-    canvas.setBrushColor(FormHandlers::cellColour(aCol, aRow));
-    canvas.fillRect(toRect(aRect));
+    FormHandlers::SpielfeldDrawCell(Spielfeld->canvas(), aCol, aRow, aRect);
 }
 
 void TfrmMain::SpielfeldSelectCell(int aCol, int aRow, bool& CanSelect)
@@ -133,13 +117,42 @@ void TfrmMain::SpielfeldSelectCell(int aCol, int aRow, bool& CanSelect)
     handlers_.SpielfeldSelectCell(aCol, aRow, CanSelect);
 }
 
-void TfrmMain::SpielfeldNameCell(int aCol, int aRow, QString& aName)
-{
-    aName = QString::fromStdString(FormHandlers::cellName(aCol, aRow));
-}
-
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
     FormClose();
     event->accept();
+}
+
+// ---- keys
+
+// Every key the focused control leaves comes here. An access letter clicks
+// its button, in either case, with or without Alt, wherever the focus is,
+// and leaves the focus there.
+void TfrmMain::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers others = event->modifiers() & ~(Qt::ShiftModifier | Qt::AltModifier);
+    // Letter keys are their upper-case letters in Qt's key codes.
+    const int key = event->key();
+    const bool letter = !others && key >= Qt::Key_A && key <= Qt::Key_Z;
+    const int index = letter ? tavrin::layout::buttonForLetter(char32_t(key)) : -1;
+    if (index < 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    button(index)->click();
+}
+
+bool TfrmMain::focusNextPrevChild(bool next)
+{
+    int stop = 0;
+    while (stop < tavrin::layout::tabStopCount && focusWidget() != tabStop(stop))
+        ++stop;
+    stop = stop == tavrin::layout::tabStopCount ? 0 : tavrin::layout::nextTabStop(stop, !next);
+    tabStop(stop)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+QWidget* TfrmMain::tabStop(int stop) const
+{
+    return stop == tavrin::layout::gridTabStop ? static_cast<QWidget*>(Spielfeld) : button(stop);
 }

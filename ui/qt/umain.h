@@ -6,13 +6,17 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <string>
+
 #include "drawgrid.h"
 #include "formhandlers.h"
+#include "gridowner.h"
 #include "panelbutton.h"
 
 class QCloseEvent;
+class QKeyEvent;
 
-class TfrmMain : public QWidget, private tavrin::FormControls {
+class TfrmMain : public QWidget, private tavrin::FormControls, private tavrin::grid::GridOwner {
     Q_OBJECT
 
 public:
@@ -40,12 +44,17 @@ public slots:
     void btnStoppClick();
     void btnLeerClick();
     void btnZufallClick();
-    void SpielfeldDrawCell(int aCol, int aRow, const QRect& aRect, DrawGrid::DrawState aState);
+
+public:
+    // The grid's events.
+    void SpielfeldDrawCell(int aCol, int aRow, const tavrin::Rect& aRect, tavrin::grid::DrawState aState);
     void SpielfeldSelectCell(int aCol, int aRow, bool& CanSelect);
-    void SpielfeldNameCell(int aCol, int aRow, QString& aName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The access letters and Tab, by the rules the Win32 window follows.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // FormControls
@@ -54,9 +63,18 @@ private:
     void disableAnimation() override { tmrAnimation.stop(); }
     void repaintGridNow() override { Spielfeld->repaintNow(); }
 
+    // GridOwner
+    void drawCell(int aCol, int aRow, const tavrin::Rect& aRect, tavrin::grid::DrawState aState) override
+    {
+        SpielfeldDrawCell(aCol, aRow, aRect, aState);
+    }
+    void selectCell(int aCol, int aRow, bool& CanSelect) override { SpielfeldSelectCell(aCol, aRow, CanSelect); }
+    std::string cellName(int aCol, int aRow) override { return tavrin::FormHandlers::cellName(aCol, aRow); }
+
     void buildComponents();
     PanelButton* addButton(int index);
-    void addAccessLetter(PanelButton* button, char letter);
+    PanelButton* button(int index) const;
+    QWidget* tabStop(int stop) const;
     void wireEvents();
 
     tavrin::FormHandlers handlers_{*this};

@@ -1,29 +1,39 @@
-// Enter on a push button clicks it when the key is released, once, as
-// native buttons do with Space; a key held down does not click again, and
-// a release whose press went elsewhere does nothing.
+// Enter on a push button of the bar clicks it when the key is released,
+// once, as native buttons do with Space: the press pushes the focused
+// button, a key held down does not push or click again, and the release
+// clicks only the button pushed, when it still has the focus.
 #pragma once
 
 namespace tavrin {
 
 class EnterKey {
 public:
-    void pressed(bool autoRepeat)
+    static constexpr int none = -1;
+
+    // Enter went down on a button of the bar (its index).
+    void pressed(int button, bool autoRepeat)
     {
         if (!autoRepeat)
-            down_ = true;
+            pushed_ = button;
     }
-    // True when the release clicks the button.
-    bool released(bool autoRepeat)
+    // Enter came up while focused (a button's index, or none) had the
+    // focus: the button it clicks, or none.
+    int released(int focused, bool autoRepeat)
     {
-        if (autoRepeat || !down_)
-            return false;
-        down_ = false;
-        return true;
+        if (autoRepeat)
+            return none;
+        const int pushed = pushed_;
+        pushed_ = none;
+        return pushed == focused ? pushed : none;
     }
-    void focusLost() { down_ = false; }
+    // The pushed button lost the focus: its release will click nothing.
+    void focusLost() { pushed_ = none; }
+
+    // The button Enter holds pushed, or none.
+    int pushed() const { return pushed_; }
 
 private:
-    bool down_ = false;
+    int pushed_ = none;
 };
 
 }  // namespace tavrin

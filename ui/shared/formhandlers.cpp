@@ -66,6 +66,13 @@ void FormHandlers::SpielfeldSelectCell(int aCol, int aRow, bool&)
     A[aCol + 1][aRow + 1] = 7;
 }
 
+void FormHandlers::SpielfeldDrawCell(CellCanvas& canvas, int aCol, int aRow, const Rect& aRect)
+{
+    // Always on the grid's own canvas; the cell's state decides, nothing else.
+    canvas.setBrushColor(cellColour(aCol, aRow));
+    canvas.fillRect(aRect);
+}
+
 std::uint32_t FormHandlers::cellColour(int aCol, int aRow)
 {
     return palette::stateColours[A[aCol + 1][aRow + 1]];

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "cellcanvas.h"
+#include "geometry.h"
+
 namespace tavrin {
 
 class FormControls {
@@ -41,6 +44,9 @@ public:
 
     bool ringsBuilt() const { return ringsBuilt_; }
 
+    // Fills the cell's rectangle on the grid's canvas in cellColour; the
+    // grid's drawing state makes no difference.
+    static void SpielfeldDrawCell(CellCanvas& canvas, int aCol, int aRow, const Rect& aRect);
     // What SpielfeldDrawCell fills a cell with: its state's colour in A,
     // 0x00RRGGBB. Reads only A, so it works at any time.
     static std::uint32_t cellColour(int aCol, int aRow);

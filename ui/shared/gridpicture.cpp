@@ -16,6 +16,69 @@ std::vector<Rect> GridPicture::fewRectangles(std::vector<Rect> rects)
     return {bounds};
 }
 
+std::vector<Rect> GridPicture::drawThrough(const Drawing& drawing, Cell first, Cell last, Screen* region)
+{
+    const auto wanted = [region](Cell cell) { return !region || region->inRegion(cellRect(cell)); };
+    const auto draw = [&drawing](Cell cell, const Rect& rect) {
+        if (drawing.owner)
+            drawing.owner->drawCell(cell.col, cell.row, rect, drawState(cell, drawing.current, drawing.gridFocused));
+    };
+    return drawCells(first, last, drawing.background, wanted, draw);
+}
+
+void GridPicture::paint(Screen& screen, const Drawing& drawing, const std::vector<Rect>& parts, bool scattered,
+                        bool onScreen)
+{
+    constexpr Rect client{0, 0, clientSize.width, clientSize.height};
+    Rect cells;  // the cells of all parts, as one rectangle
+    for (const Rect& part : parts) {
+        const Rect wanted = part.intersected(client);
+        for (const Rect& strip : {rightStrip, bottomStrip}) {
+            const Rect fill = strip.intersected(wanted);
+            if (!fill.isEmpty())
+                screen.fill(fill);
+        }
+        const Rect partCells = wanted.intersected(allCells);
+        if (!partCells.isEmpty())
+            cells = cells.isEmpty() ? partCells : cells.united(partCells);
+    }
+    if (cells.isEmpty())
+        return;
+    if (!cellsDrawn_)
+        drawThrough(drawing, firstCellOf(cells), lastCellOf(cells), scattered ? &screen : nullptr);
+
+    // A row of cells at a time, with its lines; each part on its own, so
+    // that far-apart parts do not copy everything between them.
+    const RowBuffer rows = screen.rowBuffer();
+    for (const Rect& part : parts) {
+        const Rect partCells = part.intersected(allCells);
+        if (partCells.isEmpty())
+            continue;
+        const Cell first = firstCellOf(partCells);
+        const Cell last = lastCellOf(partCells);
+        for (int row = first.row; row <= last.row; ++row) {
+            writeRow(row, first.col, last.col, rows.pixels, rows.stride);
+            screen.blitRow(bandRect({first.col, row}, {last.col, row}).intersected(partCells), row);
+        }
+        // The picture records what is on screen; a picture made elsewhere
+        // (a print, a grab) must not count as shown.
+        if (!onScreen)
+            forget(partCells);
+    }
+}
+
+void GridPicture::repaintNow(Screen& screen, const Drawing& drawing)
+{
+    const std::vector<Rect> changed = drawThrough(drawing, {0, 0}, {ColCount - 1, RowCount - 1}, nullptr);
+    if (changed.empty())
+        return;
+    // The toolkit paints the changed cells (and whatever else is due) right
+    // away; that paint finds them drawn.
+    cellsDrawn_ = true;
+    screen.updateNow(changed);
+    cellsDrawn_ = false;
+}
+
 void GridPicture::forget(const Rect& area)
 {
     const Rect cells = area.intersected(allCells);

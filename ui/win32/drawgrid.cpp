@@ -27,6 +27,48 @@ bool gridKey(UINT vk, grid::Key& key)
     }
 }
 
+// The grid's picture on a device context: the strips in the window colour,
+// rows of cells from the row's DIB section.
+class GdiScreen final : public grid::GridPicture::Screen {
+public:
+    GdiScreen(HWND hwnd, HDC dc, HRGN region, HDC rowDC, grid::GridPicture::Pixel* rowPixels)
+        : hwnd_(hwnd), dc_(dc), region_(region), rowDC_(rowDC), rowPixels_(rowPixels)
+    {
+    }
+
+    void fill(const Rect& part) override
+    {
+        const RECT r = toRECT(part);
+        FillRect(dc_, &r, GetSysColorBrush(COLOR_WINDOW));
+    }
+    bool inRegion(const Rect& cell) override
+    {
+        const RECT r = toRECT(cell);
+        return RectInRegion(region_, &r);
+    }
+    grid::GridPicture::RowBuffer rowBuffer() override { return {rowPixels_, RowPixelsWide}; }
+    void blitRow(const Rect& band, int row) override
+    {
+        BitBlt(dc_, band.left, band.top, band.width, band.height, rowDC_, band.left, band.top - row * grid::RowHeight,
+               SRCCOPY);
+    }
+    void updateNow(const std::vector<Rect>& rects) override
+    {
+        for (const Rect& cells : rects) {
+            const RECT r = toRECT(cells);
+            InvalidateRect(hwnd_, &r, FALSE);
+        }
+        UpdateWindow(hwnd_);
+    }
+
+private:
+    HWND hwnd_;
+    HDC dc_;
+    HRGN region_;
+    HDC rowDC_;
+    grid::GridPicture::Pixel* rowPixels_;
+};
+
 }  // namespace
 
 void DrawGrid::registerClass(HINSTANCE instance)
@@ -141,70 +183,21 @@ void DrawGrid::OnPrintClient(HWND hwnd, HDC dc)
 
 void DrawGrid::paint(HDC dc, const Rect& area, HRGN region, bool onScreen)
 {
-    const Rect wanted = area.intersected({0, 0, grid::clientSize.width, grid::clientSize.height});
-    if (wanted.isEmpty())
-        return;
-    for (const Rect& strip : {grid::rightStrip, grid::bottomStrip}) {
-        const RECT part = toRECT(strip.intersected(wanted));
-        if (part.right > part.left && part.bottom > part.top)
-            FillRect(dc, &part, GetSysColorBrush(COLOR_WINDOW));
-    }
-
-    const Rect cells = wanted.intersected(grid::allCells);
-    if (cells.isEmpty())
-        return;
-    const grid::Cell first = grid::firstCellOf(cells);
-    const grid::Cell last = grid::lastCellOf(cells);
-    if (!cellsDrawn_) {
-        picture_.drawCells(
-            first, last, toRgb(GetSysColor(COLOR_WINDOW)),
-            [region](grid::Cell cell) {
-                const RECT r = toRECT(grid::cellRect(cell));
-                return !region || RectInRegion(region, &r);
-            },
-            [this](grid::Cell cell, const Rect& rect) { drawCell(cell, rect); });
-    }
-    // A row of cells at a time, with its lines, from the DIB section.
-    for (int row = first.row; row <= last.row; ++row) {
-        picture_.writeRow(row, first.col, last.col, rowPixels_, RowPixelsWide);
-        const Rect band = grid::bandRect({first.col, row}, {last.col, row}).intersected(cells);
-        BitBlt(dc, band.left, band.top, band.width, band.height, rowDC_, band.left, band.top - row * grid::RowHeight,
-               SRCCOPY);
-    }
-    // The picture records what is on screen; a paint elsewhere does not
-    // count as shown.
-    if (!onScreen)
-        picture_.forget(cells);
-}
-
-void DrawGrid::drawCell(grid::Cell cell, const Rect& rect)
-{
-    DrawState state = 0;
-    if (cell == cursor_.current()) {
-        state |= Selected;
-        if (GetFocus() == hwnd_)
-            state |= Focused;
-    }
-    events_.drawCell(cell.col, cell.row, rect, state);
+    GdiScreen screen(hwnd_, dc, region, rowDC_, rowPixels_);
+    picture_.paint(screen, drawing(), {area}, region != nullptr, onScreen);
 }
 
 void DrawGrid::repaintNow()
 {
     if (!hwnd_ || !IsWindowVisible(hwnd_))
         return;
-    const std::vector<Rect> changed = picture_.drawCells(
-        {0, 0}, {grid::ColCount - 1, grid::RowCount - 1}, toRgb(GetSysColor(COLOR_WINDOW)),
-        [](grid::Cell) { return true; }, [this](grid::Cell cell, const Rect& rect) { drawCell(cell, rect); });
-    if (changed.empty())
-        return;
-    for (const Rect& cells : changed) {
-        const RECT r = toRECT(cells);
-        InvalidateRect(hwnd_, &r, FALSE);
-    }
-    // Windows paints the changed cells (and whatever else is due) right away.
-    cellsDrawn_ = true;
-    UpdateWindow(hwnd_);
-    cellsDrawn_ = false;
+    GdiScreen screen(hwnd_, nullptr, nullptr, rowDC_, rowPixels_);
+    picture_.repaintNow(screen, drawing());
+}
+
+grid::GridPicture::Drawing DrawGrid::drawing() const
+{
+    return {&events_, cursor_.current(), GetFocus() == hwnd_, toRgb(GetSysColor(COLOR_WINDOW))};
 }
 
 // ---- the current cell
@@ -244,13 +237,17 @@ void DrawGrid::OnMouseWheel(HWND hwnd, int x, int y, int delta, UINT keys)
 {
     // Windows may send the wheel to the focused grid wherever the pointer
     // is; only turns over the grid count.
-    RECT frame;
-    GetWindowRect(hwnd, &frame);
-    if (!PtInRect(&frame, POINT{x, y})) {
+    if (!underPoint(x, y)) {
         FORWARD_WM_MOUSEWHEEL(hwnd, x, y, delta, keys, DefWindowProcW);
         return;
     }
     cursor_.wheel(delta, keys & MK_CONTROL, keys & MK_SHIFT);
+}
+
+bool DrawGrid::underPoint(int screenX, int screenY) const
+{
+    RECT frame;
+    return hwnd_ && GetWindowRect(hwnd_, &frame) && PtInRect(&frame, POINT{screenX, screenY});
 }
 
 void DrawGrid::OnKey(HWND, UINT vk, BOOL, int, UINT)

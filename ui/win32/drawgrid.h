@@ -10,6 +10,7 @@
 
 #include "gridaccessibility.h"
 #include "gridcursor.h"
+#include "gridowner.h"
 #include "gridpicture.h"
 #include "windowobject.h"
 
@@ -17,22 +18,8 @@ namespace tavrin::win32 {
 
 class DrawGrid final : private grid::GridCursor::Owner {
 public:
-    enum DrawStateFlag { Selected = 0x1, Focused = 0x2 };
-    using DrawState = unsigned;
-
     // What the grid asks of its owner.
-    class Events {
-    public:
-        // Fill the cell on canvas(); drawing outside aRect has no effect.
-        virtual void drawCell(int aCol, int aRow, const Rect& aRect, DrawState aState) = 0;
-        // A cell is about to become current; clear CanSelect to refuse.
-        virtual void selectCell(int aCol, int aRow, bool& CanSelect) = 0;
-        // The cell in words for assistive technology (UTF-8).
-        virtual std::string cellName(int aCol, int aRow) = 0;
-
-    protected:
-        ~Events() = default;
-    };
+    using Events = grid::GridOwner;
 
     static constexpr wchar_t className[] = L"TDrawGrid";
     static void registerClass(HINSTANCE instance);
@@ -47,6 +34,9 @@ public:
     HWND handle() const { return hwnd_; }
 
     grid::Cell current() const { return cursor_.current(); }
+    // Whether a point of the screen lies on the grid's window, edge
+    // included: the wheel turns the grid only there.
+    bool underPoint(int screenX, int screenY) const;
     // Where drawCell handlers fill their cell, in client coordinates.
     CellCanvas& canvas() { return picture_.canvas(); }
 
@@ -89,7 +79,7 @@ private:
     // Paints the part of the client area in area (client coordinates) into
     // dc; region, when given, is what needs painting within it.
     void paint(HDC dc, const Rect& area, HRGN region, bool onScreen);
-    void drawCell(grid::Cell cell, const Rect& rect);
+    grid::GridPicture::Drawing drawing() const;
 
     Events& events_;
     grid::GridCursor cursor_;
@@ -102,7 +92,6 @@ private:
     HGDIOBJ rowDCBitmap_ = nullptr;
     grid::GridPicture::Pixel* rowPixels_ = nullptr;
     HRGN updateRegion_ = nullptr;
-    bool cellsDrawn_ = false;  // repaintNow has just drawn every cell
     GridAccessibility accessibility_;
 };
 

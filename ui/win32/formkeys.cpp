@@ -44,7 +44,7 @@ bool FormKeys::keyDown(const MSG& msg)
     case VK_RETURN:
         // Down only pushes the button; the release clicks it.
         if (button >= 0 && !autoRepeat(msg)) {
-            enterButton_ = msg.hwnd;
+            enter_.pressed(button, false);
             Button_SetState(msg.hwnd, TRUE);
         }
         return true;
@@ -74,14 +74,12 @@ bool FormKeys::keyUp(const MSG& msg)
 {
     switch (msg.wParam) {
     case VK_RETURN: {
-        const HWND pushed = enterButton_;
-        enterButton_ = nullptr;
-        if (!pushed)
-            return true;
-        Button_SetState(pushed, FALSE);
-        // A release whose press went to another control does nothing.
-        if (GetFocus() == pushed)
-            click(buttonIndex(pushed));
+        const int pushed = enter_.pushed();
+        const int clicked = enter_.released(buttonIndex(GetFocus()), false);
+        if (pushed != EnterKey::none)
+            Button_SetState(buttons_[pushed], FALSE);
+        if (clicked != EnterKey::none)
+            click(clicked);
         return true;
     }
     case VK_ESCAPE: return true;

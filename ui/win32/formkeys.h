@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include "enterkey.h"
 #include "formlayout.h"
 
 namespace tavrin::win32 {
@@ -33,7 +34,7 @@ private:
     HWND form_ = nullptr;
     HWND buttons_[layout::buttonCount] = {};
     HWND grid_ = nullptr;
-    HWND enterButton_ = nullptr;  // pushed by Enter, clicked on its release
+    EnterKey enter_;
 };
 
 }  // namespace tavrin::win32

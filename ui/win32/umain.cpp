@@ -251,10 +251,8 @@ void TfrmMain::OnMouseWheel(HWND, int x, int y, int delta, UINT keys)
 {
     // Windows may send the wheel to the focused button while the pointer is
     // over the grid: it turns the grid.
-    const HWND grid = Spielfeld.handle();
-    RECT frame;
-    if (grid && GetWindowRect(grid, &frame) && PtInRect(&frame, POINT{x, y}))
-        FORWARD_WM_MOUSEWHEEL(grid, x, y, delta, keys, SendMessageW);
+    if (Spielfeld.underPoint(x, y))
+        FORWARD_WM_MOUSEWHEEL(Spielfeld.handle(), x, y, delta, keys, SendMessageW);
 }
 
 void TfrmMain::OnPrintClient(HWND hwnd, HDC dc)
@@ -262,14 +260,6 @@ void TfrmMain::OnPrintClient(HWND hwnd, HDC dc)
     RECT client;
     GetClientRect(hwnd, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-}
-
-void TfrmMain::SpielfeldDrawCell(int aCol, int aRow, const Rect& aRect, DrawGrid::DrawState)
-{
-    // Always on the grid's own canvas; the cell's state decides, nothing else.
-    CellCanvas& canvas = Spielfeld.canvas();
-    canvas.setBrushColor(FormHandlers::cellColour(aCol, aRow));
-    canvas.fillRect(aRect);
 }
 
 // ---- the timer

@@ -50,7 +50,10 @@ public:
     void btnStoppClick() { handlers_.btnStoppClick(); }
     void btnLeerClick() { handlers_.btnLeerClick(); }
     void btnZufallClick() { handlers_.btnZufallClick(); }
-    void SpielfeldDrawCell(int aCol, int aRow, const Rect& aRect, DrawGrid::DrawState aState);
+    void SpielfeldDrawCell(int aCol, int aRow, const Rect& aRect, grid::DrawState)
+    {
+        FormHandlers::SpielfeldDrawCell(Spielfeld.canvas(), aCol, aRow, aRect);
+    }
     void SpielfeldSelectCell(int aCol, int aRow, bool& CanSelect) { handlers_.SpielfeldSelectCell(aCol, aRow, CanSelect); }
 
     bool animationRunning() const { return animationEnabled(); }
@@ -82,7 +85,7 @@ private:
     void repaintGridNow() override { Spielfeld.repaintNow(); }
 
     // DrawGrid::Events
-    void drawCell(int aCol, int aRow, const Rect& aRect, DrawGrid::DrawState aState) override
+    void drawCell(int aCol, int aRow, const Rect& aRect, grid::DrawState aState) override
     {
         SpielfeldDrawCell(aCol, aRow, aRect, aState);
     }
