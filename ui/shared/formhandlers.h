@@ -30,7 +30,8 @@ public:
     // Builds the rings and clears both fields. Throws std::bad_alloc when
     // the rings cannot be built; nothing is left allocated then.
     void FormCreate();
-    // Stops the animation, then frees the rings; once only.
+    // Stops the animation, then frees the rings and leaves them absent, so
+    // that a later close frees nothing and a step does nothing.
     void FormClose();
     void Auswerten();
     void btnStartClick();
@@ -39,7 +40,8 @@ public:
     void btnZufallClick();
     void SpielfeldSelectCell(int aCol, int aRow, bool& CanSelect);
 
-    bool ringsBuilt() const { return ringsBuilt_; }
+    // Follows from the core's anchors: true from FormCreate to FormClose.
+    bool ringsBuilt() const;
 
     // What SpielfeldDrawCell fills a cell with: its state's colour in A,
     // 0x00RRGGBB. Reads only A, so it works at any time.
@@ -49,7 +51,6 @@ public:
 
 private:
     FormControls& controls_;
-    bool ringsBuilt_ = false;
 };
 
 }  // namespace tavrin
