@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(rgbAt(image, 0, 0), expected::stateColour[7]);
     }
 
-    void cellGeometry_data()
+    void aCellFills9By19PixelsWithItsLinesRightAndBelow_data()
     {
         QTest::addColumn<int>("col");
         QTest::addColumn<int>("row");
@@ -76,7 +76,7 @@ private slots:
         QTest::newRow("last") << 79 << 23;
         QTest::newRow("inner") << 37 << 11;
     }
-    void cellGeometry()
+    void aCellFills9By19PixelsWithItsLinesRightAndBelow()
     {
         QFETCH(int, col);
         QFETCH(int, row);
