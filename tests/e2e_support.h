@@ -252,10 +252,10 @@ public:
     }
 
 private:
-    // Spread over a range well above the numbers desktops and other tools
-    // take first, starting at a place of the process's own.
-    static constexpr int firstCandidate = 100;
-    static constexpr int candidateCount = 800;
+    // Spread over a range well above the numbers desktops, -displayfd and
+    // the screenshot command take, starting at a place of the process's own.
+    static constexpr int firstCandidate = 300;
+    static constexpr int candidateCount = 700;
     static constexpr int attemptCount = 5;
 
     static int freeDisplayFrom(int candidate)
