@@ -71,7 +71,7 @@ void Aufbau()
             throw;
         }
     } catch (...) {
-        XA = YA = X = Y = N = nullptr;
+        forgetRings();
         throw;
     }
 }
@@ -89,6 +89,10 @@ void AbbauY(Zahl Y)
         AbbauY(Y->N);
     delete Y;
 }
+
+bool ringsBuilt() { return XA != nullptr && YA != nullptr; }
+
+void forgetRings() { XA = YA = X = Y = N = nullptr; }
 
 namespace {
 
@@ -165,7 +169,7 @@ S Neu(const Raum& R, const Zahl& X, const Zahl& Y)
 
 void Spiel(const Raum& Von, Raum& Nach)
 {
-    if (XA == nullptr || YA == nullptr)
+    if (!ringsBuilt())
         return;
     // Walk row by row with local cursors (stores into Nach would otherwise
     // force the global ones to be reloaded for every cell); the globals end

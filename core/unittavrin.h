@@ -64,8 +64,16 @@ extern Zahl N;
 void Aufbau();
 
 // Free a ring recursively from the given node, which is always its anchor.
+// Neither clears the anchors or cursors.
 void AbbauX(Zahl X);
 void AbbauY(Zahl Y);
+
+// True while both rings exist: from a complete Aufbau until forgetRings().
+bool ringsBuilt();
+// Nulls the anchors, the cursors and N once the rings are freed (or were
+// never completed), so that nothing points at freed nodes and Spiel does
+// nothing.
+void forgetRings();
 
 // The next state of the cell under the cursors X and Y, read from R.
 S Neu(const Raum& R, const Zahl& X, const Zahl& Y);

@@ -19,5 +19,6 @@ protected:
         tavrin::AbbauX(tavrin::XA);
         tavrin::Y = tavrin::YA;
         tavrin::AbbauY(tavrin::YA);
+        tavrin::forgetRings();
     }
 };

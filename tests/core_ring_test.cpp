@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core_fixture.h"
+#include "failing_nodes.h"
 
 using namespace tavrin;
 
@@ -67,11 +68,57 @@ INSTANTIATE_TEST_SUITE_P(Rings, RingShape,
                          ::testing::Values(RingCase{"X", &XA, &X, 80}, RingCase{"Y", &YA, &Y, 24}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RingsTest, TheXRingIsCompleteBeforeTheYRingStarts)
+namespace {
+
+// The X ring as it is when the first Y node is asked for.
+struct XRingSeen {
+    bool looked = false;
+    int nodesAlongN = 0;  // from the anchor back to it, each link answered
+    bool closedBothWays = false;
+    bool lastAllocatedIsX80 = false;
+};
+XRingSeen xRingAtFirstYNode;
+
+void lookAtTheXRing(int k)
 {
-    // The last node allocated is the last Y node.
+    if (k != FeldBreite + 1)
+        return;
+    XRingSeen& seen = xRingAtFirstYNode;
+    seen.looked = true;
+    Zahl node = XA;
+    do {
+        if (node->N == nullptr || node->N->V != node)
+            return;  // still open, or a link not answered
+        node = node->N;
+        ++seen.nodesAlongN;
+    } while (node != XA && seen.nodesAlongN <= FeldBreite);
+    seen.closedBothWays = node == XA && XA->V->I == FeldBreite && XA->V->N == XA;
+    seen.lastAllocatedIsX80 = N == XA->V && X == N;
+}
+
+class RingsBuiltWatched : public RingsTest {
+protected:
+    void SetUp() override
+    {
+        xRingAtFirstYNode = XRingSeen{};
+        failing_nodes::watch(lookAtTheXRing);
+        RingsTest::SetUp();
+        failing_nodes::watch(nullptr);
+    }
+};
+
+}  // namespace
+
+TEST_F(RingsBuiltWatched, TheXRingIsCompleteBeforeTheYRingStarts)
+{
+    const XRingSeen& seen = xRingAtFirstYNode;
+    ASSERT_TRUE(seen.looked) << "fewer than 81 nodes were allocated";
+    EXPECT_EQ(seen.nodesAlongN, FeldBreite);
+    EXPECT_TRUE(seen.closedBothWays);
+    EXPECT_TRUE(seen.lastAllocatedIsX80) << "a node was allocated between the X ring and the first Y node";
+    // And the last node allocated of all is the last Y node.
     EXPECT_EQ(N, Y);
-    EXPECT_EQ(N->I, 24);
+    EXPECT_EQ(N->I, FeldHoehe);
 }
 
 struct LayoutCase {

@@ -1,18 +1,30 @@
 // Shared by the tests that start the program or an X server: the
-// environment they start it in, an X server of their own that is ended so
-// that it removes its lock file and socket, processes ended and waited for,
-// and waits bounded by the clock.
+// environment they start it in, an X server of their own that a client is
+// seen to reach and that is ended so that it removes its lock file and
+// socket, processes ended and waited for, and waits bounded by the clock.
 #pragma once
 
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace e2e {
 
@@ -80,10 +92,100 @@ inline QProcessEnvironment programEnvironment(const QString& runtimeDir)
     return env;
 }
 
-// An X server of the test's own (Xvfb) on a display number it picks itself
-// (-displayfd), so that tests never race for one. Ended with a termination
-// request and waited for: Xvfb then removes its lock file and socket, which
-// a kill would leave behind.
+// Which X server answers on a display, as a client finds it: first through
+// the abstract socket @/tmp/.X11-unix/X<n>, which every process in the
+// network namespace shares (other roots with a /tmp of their own included),
+// then through the socket file in this /tmp, as libxcb tries them.
+struct XAnswer {
+    pid_t pid = 0;          // the process listening; 0 when none answered
+    bool replied = false;   // it replied to the X connection setup
+    bool accepted = false;  // and completed it
+    QString detail;         // what went wrong, in words
+};
+
+inline XAnswer whoAnswers(int number)
+{
+    XAnswer answer;
+    const QByteArray path = "/tmp/.X11-unix/X" + QByteArray::number(number);
+    int fd = -1;
+    for (const bool abstract : {true, false}) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + (abstract ? 1 : 0), path.constData(), std::size_t(path.size()));
+        const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + (abstract ? 1 : 0) + path.size() +
+                                           (abstract ? 0 : 1));
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0)
+            break;
+        answer.detail += QString("%1%2: %3; ").arg(abstract ? "@" : "", QString::fromLatin1(path), strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0)
+        return answer;
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0)
+        answer.pid = peer.pid;
+    // The connection setup of the X protocol 11.0, little-endian, no
+    // authorisation; the first byte of the reply says how it went.
+    const timeval limit{2, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    unsigned char reply[8 + 255] = {};
+    ssize_t got = 0;
+    if (::write(fd, setup, sizeof setup) == ssize_t(sizeof setup))
+        got = ::read(fd, reply, sizeof reply);
+    ::close(fd);
+    answer.replied = got >= 8;
+    answer.accepted = answer.replied && reply[0] == 1;
+    if (!answer.replied)
+        answer.detail = "no reply to the connection setup";
+    else if (reply[0] == 0)
+        answer.detail = "connection refused: " +
+                        QString::fromLatin1(reinterpret_cast<const char*>(reply + 8), std::min(int(reply[1]), int(got) - 8));
+    else if (reply[0] != 1)
+        answer.detail = "the server asks for authorisation";
+    return answer;
+}
+
+// A process in words, for a message: its pid and command line.
+inline QString describeProcess(pid_t pid)
+{
+    QFile cmdline(QString("/proc/%1/cmdline").arg(pid));
+    QByteArray line = cmdline.open(QIODevice::ReadOnly) ? cmdline.readAll() : QByteArray();
+    line.replace('\0', ' ');
+    return QString("pid %1 (%2)").arg(pid).arg(line.isEmpty() ? QStringLiteral("gone") : QString::fromLocal8Bit(line.trimmed()));
+}
+
+// The display numbers with an abstract X socket in this network namespace.
+inline QSet<int> abstractXSocketsInUse()
+{
+    QSet<int> inUse;
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return inUse;
+    const QByteArray prefix = "@/tmp/.X11-unix/X";
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QByteArray name = line.trimmed().split(' ').last();
+        bool isNumber = false;
+        const int number = name.startsWith(prefix) ? name.mid(prefix.size()).toInt(&isNumber) : -1;
+        if (isNumber)
+            inUse.insert(number);
+    }
+    return inUse;
+}
+
+// An X server of the test's own (Xvfb), there for the program. Xvfb's own
+// choice (-displayfd) looks only at abstract sockets and writes no lock
+// file, and a client reaches whoever holds the abstract socket; with X
+// servers starting and ending nearby, in other roots too, the test picks a
+// number whose lock file, socket file and abstract socket are all free,
+// starts Xvfb on it (which then holds the lock), and checks that a client
+// reaches that very process; if not, it tries another number. Ended with a
+// termination request and waited for: Xvfb then removes its lock file and
+// socket, which a kill would leave behind.
 class XServer {
 public:
     XServer() = default;
@@ -96,34 +198,47 @@ public:
     {
         if (const QString missing = missingTool("Xvfb"); !missing.isEmpty())
             return missing;
-        process_.start("Xvfb", {"-displayfd", "1", "-screen", "0", screenSize + "x24", "-nolisten", "tcp"});
-        if (!process_.waitForStarted(10000))
-            return "Xvfb did not start: " + process_.errorString();
-        // The number comes once the server is ready.
-        const QDeadlineTimer deadline(20000);
-        while (!process_.canReadLine() && process_.state() == QProcess::Running && !deadline.hasExpired())
-            process_.waitForReadyRead(int(deadline.remainingTime()));
-        bool isNumber = false;
-        const int number = process_.readLine().trimmed().toInt(&isNumber);
-        if (!isNumber) {
+        QStringList attempts;
+        int candidate = firstCandidate + int(::getpid() % candidateCount);
+        for (int attempt = 1; attempt <= attemptCount; ++attempt) {
+            number_ = freeDisplayFrom(candidate);
+            if (number_ < 0)
+                return "no display number is free of lock files and sockets";
+            candidate = number_ + 1;
+            const QString problem = startOn(screenSize);
+            if (problem.isEmpty())
+                return {};
+            attempts << QString("%1 on %2: %3").arg(attempt).arg(display(), problem);
             stop();
-            return "Xvfb named no display within 20 s: " + outcome(process_);
         }
-        number_ = number;
-        return {};
+        return QString("no X server of the test's own after %1 attempts:\n").arg(attemptCount) + attempts.join('\n');
     }
 
     void stop() { end(process_); }
 
     QString display() const { return QString(":%1").arg(number_); }
 
-    // Whether the server still runs, and what it has said, for a message.
+    // Whether the server still runs and still answers, and what it has
+    // said, for a message.
     QString state()
     {
         if (process_.state() != QProcess::Running)
             return "Xvfb " + display() + " has ended: " + outcome(process_);
         const QString said = QString::fromLocal8Bit(process_.readAllStandardError()).right(2000);
-        return "Xvfb " + display() + " runs" + (said.isEmpty() ? QString() : "; it said:\n" + said);
+        return "Xvfb " + display() + " runs; " + answerer() + (said.isEmpty() ? QString() : "; it said:\n" + said);
+    }
+
+    // Who a client reaches on the display, compared with the server started.
+    QString answerer()
+    {
+        const XAnswer answer = whoAnswers(number_);
+        const pid_t ours = pid_t(process_.processId());
+        if (answer.pid == 0)
+            return "no server answers on " + display() + ": " + answer.detail;
+        if (answer.pid != ours)
+            return "a client on " + display() + " reaches another server, " + describeProcess(answer.pid) +
+                   ", not the Xvfb started here (pid " + QString::number(ours) + ")";
+        return "a client on " + display() + " reaches it" + (answer.accepted ? QString() : ", but " + answer.detail);
     }
 
     // What the server left behind after stop(); empty when nothing.
@@ -131,12 +246,56 @@ public:
     {
         QStringList left;
         for (const QString& file : {QString("/tmp/.X%1-lock").arg(number_), QString("/tmp/.X11-unix/X%1").arg(number_)})
-            if (number_ >= 0 && QFile::exists(file))
+            if (number_ >= 0 && QFileInfo::exists(file))
                 left << file;
         return left.join(", ");
     }
 
 private:
+    // Spread over a range well above the numbers desktops, -displayfd and
+    // the screenshot command take, starting at a place of the process's own.
+    static constexpr int firstCandidate = 300;
+    static constexpr int candidateCount = 700;
+    static constexpr int attemptCount = 5;
+
+    static int freeDisplayFrom(int candidate)
+    {
+        const QSet<int> abstract = abstractXSocketsInUse();
+        for (int i = 0; i < candidateCount; ++i) {
+            const int number = firstCandidate + (candidate - firstCandidate + i) % candidateCount;
+            if (!abstract.contains(number) && !QFileInfo::exists(QString("/tmp/.X%1-lock").arg(number)) &&
+                !QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(number)))
+                return number;
+        }
+        return -1;
+    }
+
+    // Starts Xvfb on number_ and waits until a client reaches it; empty then,
+    // otherwise why not.
+    QString startOn(const QString& screenSize)
+    {
+        process_.start("Xvfb", {display(), "-screen", "0", screenSize + "x24", "-nolisten", "tcp"});
+        if (!process_.waitForStarted(10000))
+            return "Xvfb did not start: " + process_.errorString();
+        const pid_t ours = pid_t(process_.processId());
+        const QDeadlineTimer deadline(20000);
+        for (;;) {
+            const XAnswer answer = whoAnswers(number_);
+            if (answer.pid == ours && answer.accepted)
+                return {};
+            if (answer.pid != 0 && answer.pid != ours)
+                return "a client reaches another server, " + describeProcess(answer.pid) +
+                       ", not the Xvfb started here (pid " + QString::number(ours) + ")";
+            if (answer.pid == ours && answer.replied)
+                return "the Xvfb started here does not accept clients: " + answer.detail;
+            if (process_.state() != QProcess::Running)
+                return "Xvfb ended before it answered: " + outcome(process_);
+            if (deadline.hasExpired())
+                return "the Xvfb started here did not answer within 20 s: " + answer.detail;
+            process_.waitForFinished(20);  // a short pause that ends early if Xvfb does
+        }
+    }
+
     QProcess process_;
     int number_ = -1;
 };

@@ -12,16 +12,13 @@
 #include <signal.h>
 
 #include "e2e_support.h"
+#include "expected_colours.h"
 #include "unittavrin.h"
 
 using namespace tavrin;
 
 namespace {
 
-constexpr QRgb stateColour[16] = {
-    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xFF0000,
-    0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xC0DCC0, 0xA6CAF0, 0xFFFBF0,
-};
 constexpr int strangeColour = 16;  // a colour that is no state's
 constexpr int noPicture = 17;      // the screen could not be read
 
@@ -125,7 +122,7 @@ private:
                 if (image.size() == gridClientSize) {
                     const QRgb pixel = image.pixel(cellProbe(col, row)) & 0xFFFFFF;
                     state = 0;
-                    while (state < 16 && stateColour[state] != pixel)
+                    while (state < 16 && expected::stateColour[state] != pixel)
                         ++state;
                 }
                 shown[col + 1][row + 1] = S(state);

@@ -7,6 +7,7 @@
 namespace {
 int failingAt = 0;
 int count = 0;
+void (*watcher)(int) = nullptr;
 }  // namespace
 
 namespace failing_nodes {
@@ -14,6 +15,12 @@ namespace failing_nodes {
 void failAt(int k)
 {
     failingAt = k;
+    count = 0;
+}
+
+void watch(void (*look)(int k))
+{
+    watcher = look;
     count = 0;
 }
 
@@ -25,5 +32,7 @@ tavrin::Zahl tavrin::neuerKnoten()
 {
     if (++count == failingAt)
         throw std::bad_alloc();
+    if (watcher)
+        watcher(count);
     return new Inhalt{0, nullptr, nullptr};
 }

@@ -232,13 +232,29 @@ TEST_F(HandlersTest, FormCloseDisablesFirstThenFreesTheRingsOnlyOnce)
     EXPECT_EQ(controls.steps, Steps{"disable"});
     EXPECT_TRUE(ringsAtDisable);
     EXPECT_FALSE(handlers.ringsBuilt());
-    EXPECT_EQ(X, XA);
-    EXPECT_EQ(Y, YA);
+    // Nothing is left pointing at the freed nodes.
+    EXPECT_EQ(XA, nullptr);
+    EXPECT_EQ(YA, nullptr);
+    EXPECT_EQ(X, nullptr);
+    EXPECT_EQ(Y, nullptr);
+    EXPECT_EQ(N, nullptr);
 
     controls.onDisable = nullptr;
     handlers.FormClose();  // a second close frees nothing
     EXPECT_EQ(controls.steps, (Steps{"disable", "disable"}));
     EXPECT_FALSE(handlers.ringsBuilt());
+}
+
+// After a close the rings are absent, so a step (which would otherwise walk
+// freed nodes) leaves the next field as it was.
+TEST_F(HandlersTest, SpielAfterFormCloseLeavesTheNextFieldAlone)
+{
+    handlers.FormClose();
+    putBlock(A);
+    std::memset(B.bytes, 5, sizeof B.bytes);
+    const Raum bBefore = copyOf(B);
+    Spiel(A, B);
+    EXPECT_TRUE(same(B, bBefore));
 }
 
 // ---- what SpielfeldDrawCell fills a cell with, and a cell in words

@@ -236,6 +236,10 @@ private slots:
 
     void tenThousandTicksKeepResidentMemoryFlat()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer's quarantine holds on to freed blocks, so resident memory grows whatever the "
+              "program does; the plain build runs this check");
+#endif
         makeStoppedWindowWithBlock();
         Zufall(A);
         for (int i = 0; i < 1000; ++i)
@@ -247,11 +251,7 @@ private slots:
                 QApplication::processEvents();
         }
         const long growth = residentPages() - before;
-#if defined(__SANITIZE_ADDRESS__)  // its quarantine holds on to freed blocks
-        Q_UNUSED(growth);
-#else
         QVERIFY2(growth < 256, qPrintable(QString("grew by %1 pages").arg(growth)));
-#endif
     }
 
     void closingWhileRunningStopsTheTimerFirst()

@@ -13,24 +13,9 @@
 #include <string>
 
 #include "drawgrid.h"
+#include "expected_colours.h"
 #include "gridowner.h"
 #include "unittavrin.h"
-
-namespace expected {
-
-// 0xRRGGBB, as rgbAt() reads pixels.
-constexpr QRgb qRgb(int r, int g, int b) { return QRgb((r << 16) | (g << 8) | b); }
-
-// State colours as RGB, written out independently of the program's table.
-constexpr QRgb stateColour[16] = {
-    qRgb(0, 0, 0),       qRgb(128, 0, 0),     qRgb(0, 128, 0),     qRgb(128, 128, 0),
-    qRgb(0, 0, 128),     qRgb(128, 0, 128),   qRgb(0, 128, 128),   qRgb(255, 0, 0),
-    qRgb(0, 255, 0),     qRgb(255, 255, 0),   qRgb(0, 0, 255),     qRgb(255, 0, 255),
-    qRgb(0, 255, 255),   qRgb(192, 220, 192), qRgb(166, 202, 240), qRgb(255, 251, 240),
-};
-constexpr QRgb silver = qRgb(192, 192, 192);
-
-}  // namespace expected
 
 // The grid's client area (inside its edge) as the grid paints it now.
 inline QImage clientImage(DrawGrid& grid)

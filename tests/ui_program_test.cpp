@@ -48,7 +48,9 @@ private slots:
     }
 
     // The client area moved just enough to lie on the screen its top-left
-    // corner names (or the primary one, when it names none).
+    // corner names (or the primary one, when it names none). What only the
+    // Qt side decides: which screen, its available area, and Qt's
+    // rectangles, whose right() and bottom() are the last pixel inside.
     void placeWindowFitsTheWindowOnItsScreen_data()
     {
         QTest::addColumn<QPoint>("clientTopLeft");
@@ -56,6 +58,12 @@ private slots:
         QTest::newRow("small screen") << QPoint(698, 142) << QPoint(130, 142);
         QTest::newRow("large screen") << QPoint(1366 + 698, 142) << QPoint(1366 + 698, 142);
         QTest::newRow("off every screen") << QPoint(5000, 3000) << QPoint(130, 147);
+        QTest::newRow("last column of the small screen") << QPoint(1365, 142) << QPoint(130, 142);
+        QTest::newRow("first column of the large screen") << QPoint(1366, 142) << QPoint(1366, 142);
+        QTest::newRow("flush with the large screen's right and bottom edges")
+            << QPoint(1366 + 2000 - 1236, 1000 - 621) << QPoint(1366 + 2000 - 1236, 1000 - 621);
+        QTest::newRow("over the large screen's right and bottom edges")
+            << QPoint(3000, 900) << QPoint(1366 + 2000 - 1236, 1000 - 621);
     }
     void placeWindowFitsTheWindowOnItsScreen()
     {

@@ -6,8 +6,6 @@
 
 #include <memory>
 
-#include "formlayout.h"
-#include "layout.h"
 #include "panelbutton.h"
 #include "qtgeometry.h"
 #include "ui_helpers.h"
@@ -68,7 +66,7 @@ private slots:
         QCOMPARE(rgbAt(image, 0, 0), expected::stateColour[7]);
     }
 
-    void cellGeometry_data()
+    void aCellFills9By19PixelsWithItsLinesRightAndBelow_data()
     {
         QTest::addColumn<int>("col");
         QTest::addColumn<int>("row");
@@ -78,7 +76,7 @@ private slots:
         QTest::newRow("last") << 79 << 23;
         QTest::newRow("inner") << 37 << 11;
     }
-    void cellGeometry()
+    void aCellFills9By19PixelsWithItsLinesRightAndBelow()
     {
         QFETCH(int, col);
         QFETCH(int, row);
@@ -114,7 +112,7 @@ private slots:
             }
         for (bool s : seen)
             QVERIFY(s);
-        const QRgb grey[] = {expected::qRgb(128, 128, 128), expected::silver, expected::qRgb(255, 255, 255)};
+        const QRgb grey[] = {expected::rgb(128, 128, 128), expected::silver, expected::rgb(255, 255, 255)};
         for (int row = 0; row < DrawGrid::RowCount; ++row)
             for (int col = 0; col < DrawGrid::ColCount; ++col)
                 for (QRgb g : grey)
@@ -235,26 +233,6 @@ private slots:
         QCOMPARE(image.pixel(1000, 300), face);
         QCOMPARE(image.pixel(400, 530), face);
         QCOMPARE(image.pixel(1000, 600), face);
-    }
-
-    void placementMovesOnlyWhatDoesNotFit_data()
-    {
-        QTest::addColumn<QRect>("available");
-        QTest::addColumn<QPoint>("placed");
-        QTest::newRow("fits") << QRect(0, 0, 1940, 1080) << QPoint(698, 142);
-        QTest::newRow("too narrow") << QRect(0, 0, 1920, 1080) << QPoint(684, 142);
-        QTest::newRow("too low") << QRect(0, 0, 1940, 700) << QPoint(698, 79);
-        QTest::newRow("offset screen") << QRect(1000, 200, 1920, 1080) << QPoint(1000, 200);
-        QTest::newRow("smaller than the window") << QRect(0, 0, 800, 600) << QPoint(0, 0);
-    }
-    void placementMovesOnlyWhatDoesNotFit()
-    {
-        QFETCH(QRect, available);
-        QFETCH(QPoint, placed);
-        const QRect client(qtlayout::clientTopLeft, qtlayout::clientSize);
-        const QRect fitted = toQRect(layout::fitClientRect(toRect(client), toRect(available)));
-        QCOMPARE(fitted.topLeft(), placed);
-        QCOMPARE(fitted.size(), qtlayout::clientSize);
     }
 };
 

@@ -2,6 +2,8 @@
 // and the program's main routine ends with status 0.
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "program.h"
 #include "unittavrin.h"
@@ -74,6 +76,68 @@ TEST_F(AnimationTest, StartWhileRunningKeepsTheRhythm)
     if (GetTickCount64() - before < ULONGLONG(layout::timerInterval) / 2) {
         EXPECT_FALSE(stillDue) << "this check cannot see a restarted period";
     }
+}
+
+namespace {
+
+// A clock in milliseconds finer than the system tick.
+double nowMs()
+{
+    static const double perMs = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return double(f.QuadPart) / 1000.0;
+    }();
+    LARGE_INTEGER c;
+    QueryPerformanceCounter(&c);
+    return double(c.QuadPart) / perMs;
+}
+
+// Runs the program's own loop step until `count` of the window's animation
+// ticks have come, noting when each came; fewer when the deadline passes.
+std::vector<double> tickTimes(TfrmMain& form, std::size_t count, DWORD timeoutMs = 10000)
+{
+    std::vector<double> times;
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (times.size() < count) {
+        MSG msg;
+        while (times.size() < count && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_TIMER && msg.hwnd == form.handle() && msg.wParam == TfrmMain::tmrAnimation)
+                times.push_back(nowMs());
+            if (msg.message != WM_QUIT)
+                handleMessage(form, msg);
+        }
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline)
+            break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(deadline - now), QS_ALLINPUT);
+    }
+    return times;
+}
+
+}  // namespace
+
+// The form's own timer (not one the test sets) ticks every 40 ms. A busy
+// machine makes a tick late, never early, and the next one then comes on
+// the timer's beat again: so the shortest gap still shows the period, and
+// 25 gaps never span less than 24 periods.
+TEST_F(AnimationTest, TheFormsOwnTimerTicksEvery40Ms)
+{
+    // Set by the form itself, whatever an earlier test set.
+    click(layout::btnStopp);
+    click(layout::btnStart);
+    constexpr std::size_t gaps = 25;
+    const std::vector<double> times = tickTimes(form(), gaps + 1);
+    ASSERT_EQ(times.size(), gaps + 1) << "the form's timer did not tick 26 times within 10 s";
+    double shortest = 1e9;
+    std::string all;
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        shortest = std::min(shortest, times[i] - times[i - 1]);
+        all += std::to_string(int(times[i] - times[i - 1] + 0.5)) + " ";
+    }
+    const double span = times.back() - times.front();
+    EXPECT_LT(shortest, 60.0) << "ticks too far apart; gaps in ms: " << all;
+    EXPECT_GT(span, 24 * 40.0 - 5) << "ticks too close together; gaps in ms: " << all;
 }
 
 TEST_F(AnimationTest, StoppKillsTheTimerAndStartSetsItAgain)

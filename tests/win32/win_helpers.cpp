@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "expected_colours.h"
 #include "program.h"
 #include "unittavrin.h"
 #include "wintypes.h"
@@ -89,7 +90,7 @@ Picture screenOf(HWND hwnd)
 }
 
 tavrin::palette::Rgb systemColour(int index) { return tavrin::win32::toRgb(GetSysColor(index)); }
-tavrin::palette::Rgb stateColour(int state) { return tavrin::palette::stateColours[state]; }
+tavrin::palette::Rgb stateColour(int state) { return expected::stateColour[state]; }
 
 void pump(TfrmMain& form)
 {

@@ -36,7 +36,9 @@ Picture printClient(HWND hwnd);
 // What the window shows on screen now.
 Picture screenOf(HWND hwnd);
 
+// A colour of the system's, as GetSysColor gives it.
 tavrin::palette::Rgb systemColour(int index);
+// A cell state's colour as a person should see it (the tests' own table).
 tavrin::palette::Rgb stateColour(int state);
 
 // Every message waiting, through the program's own loop step; WM_QUIT is

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -39,6 +40,67 @@ TEST_P(TabTest, TabCyclesThroughTheButtonsThenTheGrid)
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, TabTest, ::testing::Values(false, true));
+
+// Away to another top-level window and back, as Alt+Tab does: the control
+// that had the focus has it again (Windows itself would give it to the
+// frame, and Enter, Space and the arrows would do nothing). Activated in
+// process, so that it needs no window manager under Wine. The other window
+// lives as long as the suite: closing a window under Wine takes seconds.
+class ReactivationTest : public FormTest, public ::testing::WithParamInterface<int> {
+public:
+    static void TearDownTestSuite()
+    {
+        if (other_)
+            DestroyWindow(other_);
+        other_ = nullptr;
+        FormTest::TearDownTestSuite();
+    }
+
+protected:
+    static HWND otherWindow()
+    {
+        if (!other_)
+            other_ = CreateWindowExW(0, L"STATIC", L"another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                     100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        return other_;
+    }
+
+private:
+    static HWND other_;
+};
+
+HWND ReactivationTest::other_ = nullptr;
+
+TEST_P(ReactivationTest, FocusComesBackToTheControlThatHadIt)
+{
+    const int index = GetParam();
+    const HWND control = index < layout::buttonCount ? button(index) : grid();
+    SetFocus(control);
+    pump();
+    ASSERT_EQ(GetFocus(), control);
+    const HWND other = otherWindow();
+    ASSERT_NE(other, nullptr);
+
+    SetActiveWindow(other);
+    pump();
+    EXPECT_EQ(GetActiveWindow(), other);
+    EXPECT_NE(GetFocus(), control) << "the other window did not take the focus";
+
+    SetActiveWindow(hwnd());
+    pump();
+    EXPECT_EQ(GetActiveWindow(), hwnd());
+    const HWND focus = GetFocus();
+    EXPECT_EQ(focus, control) << (focus == hwnd() ? "the frame has the focus" : "another window has it");
+}
+
+// Each button but the first (which has the focus when the window comes up),
+// and the grid.
+INSTANTIATE_TEST_SUITE_P(Controls, ReactivationTest,
+                         ::testing::Values(int(layout::btnStart), int(layout::btnLeer), int(layout::buttonCount)),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param < layout::buttonCount ? layout::buttons[info.param].name
+                                                                                 : "Spielfeld");
+                         });
 
 struct ArrowCase {
     int from;

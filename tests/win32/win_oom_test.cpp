@@ -4,10 +4,8 @@
 #include <string>
 
 #include "failing_nodes.h"
-#include "formlayout.h"
 #include "program.h"
 #include "umain.h"
-#include "widetext.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +63,7 @@ int runAnswered()
 // Node k of 104 (80 on the X ring, then 24 on the Y ring) cannot be had.
 class OutOfMemoryTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(OutOfMemoryTest, MessageInGermanAndStatusOne)
+TEST_P(OutOfMemoryTest, RemovesTheWindowShowsTheGermanMessageAndReturnsOne)
 {
     failing_nodes::failAt(GetParam());
     const int status = runAnswered();
@@ -74,7 +72,7 @@ TEST_P(OutOfMemoryTest, MessageInGermanAndStatusOne)
     EXPECT_EQ(status, 1);
     EXPECT_EQ(tried, GetParam());
     EXPECT_TRUE(seen.box);
-    EXPECT_EQ(seen.text, widen(layout::outOfMemoryMessage));
+    EXPECT_EQ(seen.text, L"Nicht genügend Arbeitsspeicher: tavrin kann nicht starten.");
     EXPECT_EQ(seen.caption, L"tavrin");
     EXPECT_FALSE(seen.formLeft) << "the half-built window is gone before the message shows";
     EXPECT_EQ(FindWindowW(TfrmMain::className, nullptr), nullptr);

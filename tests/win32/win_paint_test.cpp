@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "expected_colours.h"
 #include "unittavrin.h"
 #include "win_helpers.h"
 #include "wintypes.h"
@@ -13,7 +14,7 @@ using namespace wintest;
 
 namespace {
 
-constexpr palette::Rgb silver = palette::silver;
+constexpr palette::Rgb silver = expected::silver;
 
 // A pixel inside a cell, off its lines.
 palette::Rgb cellPixel(const Picture& picture, int col, int row)

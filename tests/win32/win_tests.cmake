@@ -2,6 +2,7 @@
 # program, which reads its pixels and sends it messages.
 add_library(win_helpers STATIC win_helpers.cpp win_helpers.h)
 target_link_libraries(win_helpers PUBLIC tavrin_win32 gtest)
+target_include_directories(win_helpers PUBLIC ${tests})  # the tests' own expectations
 tavrin_setup_target(win_helpers)
 foreach(suite win_layout_test win_paint_test win_input_test win_keys_test win_commands_test)
     tavrin_wine_test(${suite} ${suite}.cpp)

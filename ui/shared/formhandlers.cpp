@@ -8,7 +8,6 @@ namespace tavrin {
 void FormHandlers::FormCreate()
 {
     Aufbau();
-    ringsBuilt_ = true;
     Leeren(A);
     Leeren(B);
 }
@@ -16,14 +15,17 @@ void FormHandlers::FormCreate()
 void FormHandlers::FormClose()
 {
     controls_.disableAnimation();
-    if (!ringsBuilt_)
+    if (!ringsBuilt())
         return;
-    ringsBuilt_ = false;
     X = XA;
     AbbauX(XA);
     Y = YA;
     AbbauY(YA);
+    // The rings are gone: no anchor or cursor is left pointing at them.
+    forgetRings();
 }
+
+bool FormHandlers::ringsBuilt() const { return tavrin::ringsBuilt(); }
 
 void FormHandlers::Auswerten()
 {

@@ -33,7 +33,8 @@ public:
     // Builds the rings and clears both fields. Throws std::bad_alloc when
     // the rings cannot be built; nothing is left allocated then.
     void FormCreate();
-    // Stops the animation, then frees the rings; once only.
+    // Stops the animation, then frees the rings and leaves them absent, so
+    // that a later close frees nothing and a step does nothing.
     void FormClose();
     void Auswerten();
     void btnStartClick();
@@ -42,7 +43,8 @@ public:
     void btnZufallClick();
     void SpielfeldSelectCell(int aCol, int aRow, bool& CanSelect);
 
-    bool ringsBuilt() const { return ringsBuilt_; }
+    // Follows from the core's anchors: true from FormCreate to FormClose.
+    bool ringsBuilt() const;
 
     // Fills the cell's rectangle on the grid's canvas in cellColour; the
     // grid's drawing state makes no difference.
@@ -55,7 +57,6 @@ public:
 
 private:
     FormControls& controls_;
-    bool ringsBuilt_ = false;
 };
 
 }  // namespace tavrin
