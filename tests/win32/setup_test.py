@@ -1,25 +1,48 @@
 #!/usr/bin/env python3
 """The setup program as an administrator deploys it: run silently (/S) in a
-Wine prefix of its own, it puts the program, its licence and text and the
-uninstaller into Program Files\\tavrin, one shortcut into the Start menu and
-the entry under Apps & features, and nothing else; the installed program
-starts with its icon and shows its grid; the uninstaller, run silently, takes all of it
-away again. Then the same into a folder given with /D=, installed once more
-over it (the same folder again), and uninstalled through the entry's
-QuietUninstallString."""
+Wine prefix of its own, for all users it puts the program, its licence and
+text and the uninstaller into Program Files\\tavrin, one shortcut into the
+Start menu and the entry under Apps & features (HKLM), and nothing else; the
+installed program starts with its icon and shows its grid; the uninstaller,
+run silently, takes all of it away again. Just for the current user
+(/CurrentUser) the same goes into the user's own programs folder, Start menu
+and registry (HKCU), and nothing into Program Files or HKLM. An upgrade
+keeps the installed copy's mode and folder, and closes a running tavrin
+first, as the uninstaller does; a copy that will not close makes both fail
+and change nothing. Then the same into a folder given with /D=, installed
+once more over it (the same folder again), and uninstalled through the
+entry's QuietUninstallString."""
 import argparse
+import getpass
 import os
 import re
+import select
 import shutil
 import subprocess
 import sys
 import time
 from pathlib import Path
 
-UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\tavrin"
+UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\tavrin"
 UNINSTALL_SECTION = r"[Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\tavrin]"
-START_MENU = Path("ProgramData/Microsoft/Windows/Start Menu/Programs")
-INSTALLED_FILES = {"tavrin.exe", "LICENSE", "README.txt", "Uninstall.exe"}
+INSTALLED_FILES = {"tavrin.exe", "LICENSE.txt", "README.txt", "Uninstall.exe"}
+
+
+class Mode:
+    """Where an install for all users or for the current user goes: its
+    default folder, its Start menu folder (under C:), the registry root of
+    its uninstall entry and the file Wine keeps that part of the registry in."""
+
+    def __init__(self, name, folder, start_menu, root, hive):
+        self.name, self.folder, self.start_menu, self.root, self.hive = name, folder, Path(start_menu), root, hive
+
+
+# Wine names the Windows user after the Unix one.
+USER = getpass.getuser()
+ALL_USERS = Mode("for all users", r"C:\Program Files\tavrin", "ProgramData/Microsoft/Windows/Start Menu/Programs",
+                 "HKLM", "system.reg")
+CURRENT_USER = Mode("just for the current user", rf"C:\users\{USER}\AppData\Local\Programs\tavrin",
+                    f"users/{USER}/AppData/Roaming/Microsoft/Windows/Start Menu/Programs", "HKCU", "user.reg")
 
 # Where the window's cells are on a screen large enough for it
 # (ui/shared/formlayout.h and gridgeometry.h): the client area's corner,
@@ -110,7 +133,8 @@ class Session:
         return found
 
     def registry_sections_naming_tavrin(self):
-        """The keys of the saved registry whose name or values say tavrin."""
+        """The keys of the saved registry whose name or values say tavrin,
+        as (file, key)."""
         sections = set()
         for hive in ("system.reg", "user.reg", "userdef.reg"):
             section = None
@@ -118,35 +142,43 @@ class Session:
                 if line.startswith("["):
                     section = line.rsplit("]", 1)[0] + "]"
                 if "tavrin" in line.lower():
-                    sections.add(section)
+                    sections.add((hive, section))
         return sections
 
-    def uninstall_entry(self):
-        result = self.wine("reg", "query", UNINSTALL_KEY)
+    def uninstall_entry(self, mode):
+        result = self.wine("reg", "query", mode.root + "\\" + UNINSTALL_KEY)
         if result.returncode != 0:
             return None
         return {m[1]: (m[2], m[3]) for m in re.finditer(r"^\s+(\S+)\s+(REG_\w+)\s+(.*?)\s*$", result.stdout, re.M)}
 
+    def installed_files(self, folder):
+        """Every file of the folder and its bytes."""
+        return {path.name: path.read_bytes() for path in self.unix_path(folder).iterdir()}
 
-def check_installed(session, folder, version):
-    """folder: where it went, as Windows writes it."""
+
+def check_installed(session, mode, version, folder=None):
+    """folder: where it went, as Windows writes it, if not the mode's own."""
+    folder = folder or mode.folder
     program = folder + "\\tavrin.exe"
     uninstaller = folder + "\\Uninstall.exe"
     install_dir = session.unix_path(folder)
     expect(install_dir.is_dir() and {p.name for p in install_dir.iterdir()} == INSTALLED_FILES,
            f"{folder} holds {sorted(INSTALLED_FILES)}")
-    shortcut = START_MENU / "tavrin.lnk"
+    licence = (install_dir / "LICENSE.txt").read_bytes()
+    expect(licence.count(b"\n") > 0 and licence.count(b"\n") == licence.count(b"\r\n"),
+           "LICENSE.txt has Windows line ends")
+    shortcut = mode.start_menu / "tavrin.lnk"
     expected_paths = {install_dir.relative_to(session.drive_c) / name for name in INSTALLED_FILES}
     expected_paths |= {shortcut, install_dir.relative_to(session.drive_c)}
     found = session.tavrin_paths()
-    expect(found == expected_paths, "no other file or folder named tavrin",
+    expect(found == expected_paths, f"no other file or folder named tavrin (shortcut in {mode.start_menu})",
            ", ".join(sorted(str(p) for p in found ^ expected_paths)))
 
     link = (session.drive_c / shortcut).read_bytes()
     expect(program.encode("ascii") in link or program.encode("utf-16-le") in link, f"Start menu shortcut tavrin.lnk points at {program}")
 
-    entry = session.uninstall_entry()
-    expect(entry is not None, "Apps & features entry " + UNINSTALL_KEY)
+    entry = session.uninstall_entry(mode)
+    expect(entry is not None, f"Apps & features entry {mode.root}\\{UNINSTALL_KEY}")
     expected = {
         "DisplayName": ("REG_SZ", "tavrin"),
         "DisplayVersion": ("REG_SZ", version),
@@ -166,11 +198,12 @@ def check_installed(session, folder, version):
     return entry
 
 
-def check_registry_only_entry(session):
+def check_registry_only_entry(session, mode):
     session.settle()
     sections = session.registry_sections_naming_tavrin()
-    expect(sections == {UNINSTALL_SECTION}, "the registry names tavrin only in the uninstall entry",
-           ", ".join(sorted(s or "?" for s in sections)))
+    expect(sections == {(mode.hive, UNINSTALL_SECTION)},
+           f"the registry names tavrin only in the uninstall entry, in {mode.hive} ({mode.root})",
+           ", ".join(sorted(f"{hive} {section}" for hive, section in sections)))
 
 
 def pixels(session):
@@ -211,15 +244,33 @@ def window_icons(session, window):
     return icons
 
 
-def check_program_starts(session, folder):
-    args = session.args
-    program = subprocess.Popen([args.wine, folder + "\\tavrin.exe"], env=session.env,
+def start_program(session, folder):
+    """The installed tavrin.exe, started and with its window up: the
+    process, the X window."""
+    program = subprocess.Popen([session.args.wine, folder + "\\tavrin.exe"], env=session.env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        window = subprocess.run([args.xdotool, "search", "--sync", "--onlyvisible", "--name", "^tavrin$"],
+        window = subprocess.run([session.args.xdotool, "search", "--sync", "--onlyvisible", "--name", "^tavrin$"],
                                 env=session.env, capture_output=True, text=True, timeout=60).stdout.split()
-        expect(len(window) == 1, "the installed program's window appears")
-        icons = window_icons(session, window[0])
+    except subprocess.TimeoutExpired:
+        window = []
+    if len(window) != 1:
+        end(program)
+    expect(len(window) == 1, "the installed program's window appears")
+    return program, window[0]
+
+
+def end(process):
+    if process.poll() is None:
+        process.kill()
+        process.wait()
+
+
+def check_program_starts(session, folder):
+    args = session.args
+    program, window = start_program(session, folder)
+    try:
+        icons = window_icons(session, window)
         icon = icons.get((32, 32), [])
         expect(len(icon) == 32 * 32 and all(icon[y * 32 + x] == argb for (x, y), argb in ICON_32_PIXELS.items()),
                "its window carries the program's icon", f"sizes {sorted(icons)}")
@@ -227,52 +278,145 @@ def check_program_starts(session, folder):
         while not grid_shown(session) and time.monotonic() < deadline:
             time.sleep(0.2)
         expect(grid_shown(session), "its grid shows 80 x 24 cells in the states' colours with silver lines")
-        subprocess.run([args.xdotool, "windowfocus", "--sync", window[0], "key", "alt+F4"], env=session.env,
+        subprocess.run([args.xdotool, "windowfocus", "--sync", window, "key", "alt+F4"], env=session.env,
                        timeout=30, check=True)
         expect(program.wait(timeout=30) == 0, "Alt+F4 ends it with status 0")
     finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
+        end(program)
 
 
-def check_uninstalled(session, uninstall_command, folder):
+def exit_status(process, seconds=30):
+    try:
+        return process.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        return "none: still running"
+
+
+# Appended to the installed tavrin.exe (a program runs with bytes after its
+# image), so that the copy an upgrade replaces is told from the new one.
+OLD_COPY_MARK = b"an older tavrin.exe"
+
+
+def check_upgrade_closes_running_copy(session, mode, version):
+    """Silent setup without a mode switch over a running tavrin: it closes
+    it (status 0) and puts the new program in its place, keeping the
+    installed copy's mode and folder."""
+    folder = mode.folder
+    shipped = session.installed_files(folder)
+    program_file = session.unix_path(folder) / "tavrin.exe"
+    program_file.write_bytes(shipped["tavrin.exe"] + OLD_COPY_MARK)
+    program, _ = start_program(session, folder)
+    try:
+        started = time.monotonic()
+        result = session.wine(session.args.setup, "/S")
+        expect(result.returncode == 0, "setup /S with tavrin running succeeds "
+                                       f"({time.monotonic() - started:.1f} s)")
+        expect(exit_status(program) == 0, "the running tavrin was closed and ended with status 0",
+               f"status {exit_status(program, 0)}")
+    finally:
+        end(program)
+    expect(session.installed_files(folder) == shipped, "the new tavrin.exe is in place, the other files as shipped")
+    return check_installed(session, mode, version)
+
+
+def check_unclosable_copy_stops_setup(session, mode):
+    """A tavrin window that ignores WM_CLOSE: setup and the uninstaller,
+    silent, fail with a non-zero status and leave every file and the entry
+    as they were."""
+    folder = mode.folder
+    program_file = session.unix_path(folder) / "tavrin.exe"
+    shipped = program_file.read_bytes()
+    program_file.write_bytes(shipped + OLD_COPY_MARK)
+    files, paths, entry = session.installed_files(folder), session.tavrin_paths(), session.uninstall_entry(mode)
+
+    def unchanged():
+        return (session.installed_files(folder) == files and session.tavrin_paths() == paths
+                and session.uninstall_entry(mode) == entry)
+
+    unclosable = subprocess.Popen([session.args.wine, session.args.unclosable], env=session.env,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    try:
+        ready = select.select([unclosable.stdout], [], [], 60)[0]
+        expect(ready and unclosable.stdout.readline().startswith(b"window"),
+               "a window of tavrin's class that ignores WM_CLOSE is up")
+        started = time.monotonic()
+        result = session.wine(session.args.setup, "/S")
+        expect(result.returncode != 0, f"setup /S fails with status {result.returncode} "
+                                       f"after {time.monotonic() - started:.1f} s")
+        expect(unchanged(), "the installed files, shortcut and entry are as they were")
+        # The uninstaller goes on as a copy of itself unless told where it
+        # is installed with _?= (unquoted, last): only then its status is
+        # its own.
+        started = time.monotonic()
+        result = session.wine(folder + "\\Uninstall.exe", "/S", *("_?=" + folder).split(" "))
+        expect(result.returncode != 0, f"Uninstall.exe /S fails with status {result.returncode} "
+                                       f"after {time.monotonic() - started:.1f} s")
+        expect(unchanged(), "the installed files, shortcut and entry are still as they were")
+        expect(unclosable.poll() is None, "the window that will not close is still there")
+    finally:
+        end(unclosable)
+    program_file.write_bytes(shipped)
+
+
+def check_uninstalled(session, mode, uninstall_command, folder, running=None):
+    """running: a tavrin started from the folder, which the uninstaller
+    closes."""
     program, _, switches = uninstall_command.partition('" ')
     result = session.wine(program.strip('"'), *switches.split())
     expect(result.returncode == 0, f"{uninstall_command} runs")
+    if running:
+        expect(exit_status(running) == 0, "the running tavrin was closed and ended with status 0",
+               f"status {exit_status(running, 0)}")
     session.settle()
-    expect(session.uninstall_entry() is None, "the uninstall entry is gone")
+    expect(session.uninstall_entry(mode) is None, "the uninstall entry is gone")
     expect(not session.unix_path(folder).exists(), f"{folder} is gone")
     remains = session.tavrin_paths()
     expect(not remains, "no file or folder named tavrin is left", ", ".join(map(str, sorted(remains))))
     sections = session.registry_sections_naming_tavrin()
-    expect(not sections, "the registry names tavrin nowhere", ", ".join(sorted(s or "?" for s in sections)))
+    expect(not sections, "the registry names tavrin nowhere",
+           ", ".join(sorted(f"{hive} {section}" for hive, section in sections)))
 
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("setup", "prefix", "version", "wine", "wineserver", "xvfb", "xdotool", "xprop", "import"):
+    for option in ("setup", "unclosable", "prefix", "version", "wine", "wineserver", "xvfb", "xdotool", "xprop",
+                   "import"):
         parser.add_argument("--" + option, required=True)
     args = parser.parse_args()
     args.import_ = getattr(args, "import")
     for tool in ("wine", "wineserver", "xvfb", "xdotool", "xprop", "import_"):
         if not shutil.which(getattr(args, tool)):
             sys.exit(f"{tool.rstrip('_')}: the tool is missing (the test command installs it)")
-    if not Path(args.setup).is_file():
-        sys.exit(f"{args.setup}: no setup program (cpack -G NSIS makes it)")
+    for program in (args.setup, args.unclosable):
+        if not Path(program).is_file():
+            sys.exit(f"{program}: not built (cpack -G NSIS makes the setup program)")
 
     session = Session(args)
     try:
         session.start()
 
-        default_folder = r"C:\Program Files\tavrin"
-        result = session.wine(args.setup, "/S")
-        expect(result.returncode == 0, "setup /S succeeds")
-        entry = check_installed(session, default_folder, args.version)
-        check_program_starts(session, default_folder)
-        check_registry_only_entry(session)
-        check_uninstalled(session, entry["UninstallString"][1] + " /S", default_folder)
+        print("-- for all users", flush=True)
+        result = session.wine(args.setup, "/S", "/AllUsers")
+        expect(result.returncode == 0, "setup /S /AllUsers succeeds")
+        entry = check_installed(session, ALL_USERS, args.version)
+        check_program_starts(session, ALL_USERS.folder)
+        check_registry_only_entry(session, ALL_USERS)
+        check_upgrade_closes_running_copy(session, ALL_USERS, args.version)
+        check_unclosable_copy_stops_setup(session, ALL_USERS)
+        check_uninstalled(session, ALL_USERS, entry["UninstallString"][1] + " /S", ALL_USERS.folder,
+                          running=start_program(session, ALL_USERS.folder)[0])
 
+        print("-- just for the current user", flush=True)
+        result = session.wine(args.setup, "/S", "/CurrentUser")
+        expect(result.returncode == 0, "setup /S /CurrentUser succeeds")
+        check_installed(session, CURRENT_USER, args.version)
+        check_registry_only_entry(session, CURRENT_USER)
+        # Without a switch an upgrade stays just for the user, in the same folder.
+        entry = check_upgrade_closes_running_copy(session, CURRENT_USER, args.version)
+        check_registry_only_entry(session, CURRENT_USER)
+        check_uninstalled(session, CURRENT_USER, entry["QuietUninstallString"][1], CURRENT_USER.folder)
+
+        print("-- into a folder of one's choice", flush=True)
         # /D= comes last and unquoted, spaces and all, as typed at a prompt
         # (Wine quotes an argument with spaces: hand it over word by word).
         # Its parent folder exists.
@@ -280,12 +424,12 @@ def main():
         session.unix_path(chosen_folder).parent.mkdir()
         result = session.wine(args.setup, "/S", *("/D=" + chosen_folder).split(" "))
         expect(result.returncode == 0, "setup /S /D= succeeds")
-        check_installed(session, chosen_folder, args.version)
+        check_installed(session, ALL_USERS, args.version, chosen_folder)
         # Installed again over it, as an update would be: into the same folder.
         result = session.wine(args.setup, "/S")
         expect(result.returncode == 0, "setup /S once more succeeds")
-        entry = check_installed(session, chosen_folder, args.version)
-        check_uninstalled(session, entry["QuietUninstallString"][1], chosen_folder)
+        entry = check_installed(session, ALL_USERS, args.version, chosen_folder)
+        check_uninstalled(session, ALL_USERS, entry["QuietUninstallString"][1], chosen_folder)
         expect(not any(session.unix_path(chosen_folder).parent.iterdir()), "the chosen folder's parent is left empty")
     except Failure as failure:
         print(f"FAIL  {failure}\n      prefix kept for a look: {session.prefix}")
@@ -293,7 +437,7 @@ def main():
         sys.exit(1)
     session.stop()
     shutil.rmtree(session.prefix)
-    print("setup, start and uninstall as expected")
+    print("setup, start, upgrade and uninstall as expected")
 
 
 if __name__ == "__main__":
