@@ -23,6 +23,12 @@ import sys
 import time
 from pathlib import Path
 
+# Where the window's cells are on a screen large enough for it, their
+# states' colours and the silver lines between them.
+from wine_session import (BUTTONS, CELL_HEIGHT, CELL_WIDTH, CLIENT_HEIGHT, CLIENT_LEFT, CLIENT_TOP, CLIENT_WIDTH, COLS,
+                          EDGE, PANEL_TOP, ROWS, SILVER, STATE_COLOURS)
+from wine_session import XServer, XServerError, end_wine_session, screenshot, wine_environment
+
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\tavrin"
 UNINSTALL_SECTION = r"[Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\tavrin]"
 INSTALLED_FILES = {"tavrin.exe", "LICENSE.txt", "README.txt", "Uninstall.exe"}
@@ -44,19 +50,6 @@ ALL_USERS = Mode("for all users", r"C:\Program Files\tavrin", "ProgramData/Micro
 CURRENT_USER = Mode("just for the current user", rf"C:\users\{USER}\AppData\Local\Programs\tavrin",
                     f"users/{USER}/AppData/Roaming/Microsoft/Windows/Start Menu/Programs", "HKCU", "user.reg")
 
-# Where the window's cells are on a screen large enough for it
-# (ui/shared/formlayout.h and gridgeometry.h): the client area's corner,
-# the grid's sunken edge, the cells' size.
-CLIENT_LEFT, CLIENT_TOP = 698, 142
-EDGE = 2
-COLS, ROWS, CELL_WIDTH, CELL_HEIGHT = 80, 24, 10, 20
-SILVER = (0xC0, 0xC0, 0xC0)
-STATE_COLOURS = {
-    (0x00, 0x00, 0x00), (0x80, 0x00, 0x00), (0x00, 0x80, 0x00), (0x80, 0x80, 0x00),
-    (0x00, 0x00, 0x80), (0x80, 0x00, 0x80), (0x00, 0x80, 0x80), (0xFF, 0x00, 0x00),
-    (0x00, 0xFF, 0x00), (0xFF, 0xFF, 0x00), (0x00, 0x00, 0xFF), (0xFF, 0x00, 0xFF),
-    (0x00, 0xFF, 0xFF), (0xC0, 0xDC, 0xC0), (0xA6, 0xCA, 0xF0), (0xFF, 0xFB, 0xF0),
-}
 # Cells of data/tavrin.svg in its 32 px image, as opaque 0xAARRGGBB.
 ICON_32_PIXELS = {(4, 4): 0xFFFF0000, (12, 4): 0xFF000000, (28, 4): 0xFFA6CAF0,
                   (12, 12): 0xFF00FF00, (20, 20): 0xFFFF00FF, (28, 28): 0xFF00FFFF}
@@ -79,35 +72,24 @@ class Session:
         self.args = args
         self.prefix = Path(args.prefix)
         self.drive_c = self.prefix / "drive_c"
-        self.xvfb = None
+        self.xserver = None
         self.env = None
 
     def start(self):
         shutil.rmtree(self.prefix, ignore_errors=True)
         self.prefix.parent.mkdir(parents=True, exist_ok=True)
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen([self.args.xvfb, "-displayfd", str(write_end), "-screen", "0", "2000x1000x24",
-                                      "-nolisten", "tcp"], pass_fds=[write_end],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as displayfd:
-            display = displayfd.readline().strip()
-        expect(display.isdigit(), f"Xvfb on display :{display}")
-        # No Mono or Gecko prompt, and no menu entries made on the Linux
-        # desktop for the shortcut.
-        self.env = dict(os.environ, WINEPREFIX=str(self.prefix), WINEARCH="win64", WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d", DISPLAY=":" + display)
+        self.xserver = XServer(self.args.xvfb)
+        print(f"ok    Xvfb on display {self.xserver.display}", flush=True)
+        self.env = dict(wine_environment(self.prefix, self.xserver.display), WINEARCH="win64")
         started = time.monotonic()
         self.wine("wineboot", "--init", timeout=180)
         print(f"      new prefix in {time.monotonic() - started:.1f} s", flush=True)
 
     def stop(self):
         if self.env:
-            subprocess.run([self.args.wineserver, "-k"], env=self.env, stderr=subprocess.DEVNULL)
-            subprocess.run([self.args.wineserver, "-w"], env=self.env, timeout=60)
-        if self.xvfb:
-            self.xvfb.terminate()
-            self.xvfb.wait(timeout=30)
+            end_wine_session(self.args.wineserver, self.env)
+        if self.xserver:
+            self.xserver.stop()
 
     def wine(self, *command, timeout=120):
         return subprocess.run([self.args.wine, *command], env=self.env, timeout=timeout,
@@ -206,20 +188,10 @@ def check_registry_only_entry(session, mode):
            ", ".join(sorted(f"{hive} {section}" for hive, section in sections)))
 
 
-def pixels(session):
-    """The screen as rows of RGB triples."""
-    shot = subprocess.run([session.args.import_, "-window", "root", "-depth", "8", "ppm:-"], env=session.env,
-                          capture_output=True, timeout=30, check=True).stdout
-    match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", shot)
-    width = int(match[1])
-    data = shot[match.end():]
-    return lambda x, y: tuple(data[3 * (y * width + x):3 * (y * width + x) + 3])
-
-
 def grid_shown(session):
     """Every cell shows a state's colour with the silver lines on its right
     and bottom pixel. Which states depends on how far the animation got."""
-    at = pixels(session)
+    at = screenshot(session.args.import_, session.env).at
     left, top = CLIENT_LEFT + EDGE, CLIENT_TOP + EDGE
     for row in range(ROWS):
         for col in range(COLS):
@@ -283,6 +255,65 @@ def check_program_starts(session, folder):
         expect(program.wait(timeout=30) == 0, "Alt+F4 ends it with status 0")
     finally:
         end(program)
+
+
+def caption_margins(picture, left, top, width, height):
+    """The button face left of a button's caption and right of it, in
+    pixels: from its edge inwards, past the frame, the columns with nothing
+    but face in the caption's rows until the first with ink."""
+    face = max(set(colours := [picture.at(x, y) for x in range(left, left + width) for y in range(top, top + height)]),
+               key=colours.count)
+    rows = range(top + 6, top + height - 6)
+
+    def inked(x):
+        return any(picture.at(x, y) != face for y in rows)
+
+    def margin(columns):
+        columns = iter(columns)
+        for x in columns:  # the frame
+            if not inked(x):
+                break
+        count = 1
+        for x in columns:
+            if inked(x):
+                return count
+            count += 1
+        return None  # no caption at all
+
+    return margin(range(left, left + width)), margin(range(left + width - 1, left - 1, -1))
+
+
+def check_high_dpi(session, folder, dpi):
+    """Wine hands every program the system's DPI and scales nothing: the
+    window keeps its standard size and each caption stays whole, with 5 px
+    or more of button face on each side."""
+    key = r"HKCU\Control Panel\Desktop"
+    result = session.wine("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
+    expect(result.returncode == 0, f"the system's DPI set to {dpi}")
+    try:
+        program, window = start_program(session, folder)
+        try:
+            said = subprocess.run([session.args.xdotool, "getwindowgeometry", window], env=session.env,
+                                  capture_output=True, text=True, timeout=30).stdout
+            position = tuple(map(int, re.search(r"Position: (-?\d+),(-?\d+)", said).groups()))
+            size = tuple(map(int, re.search(r"Geometry: (\d+)x(\d+)", said).groups()))
+            expect(size == (CLIENT_WIDTH, CLIENT_HEIGHT), f"at {dpi} DPI the client area is "
+                                                          f"{CLIENT_WIDTH} x {CLIENT_HEIGHT}", f"{size}")
+            deadline = time.monotonic() + 20
+            while not grid_shown(session) and time.monotonic() < deadline:
+                time.sleep(0.2)
+            picture = screenshot(session.args.import_, session.env)
+            margins = [caption_margins(picture, position[0] + left, position[1] + PANEL_TOP + top, width, height)
+                       for left, top, width, height in BUTTONS]
+            expect(all(None not in pair and min(pair) >= 5 for pair in margins),
+                   f"at {dpi} DPI every caption has 5 px or more of face on each side: {margins}")
+            subprocess.run([session.args.xdotool, "windowfocus", "--sync", window, "key", "alt+F4"],
+                           env=session.env, timeout=30, check=True)
+            expect(program.wait(timeout=30) == 0, "Alt+F4 ends it with status 0")
+        finally:
+            end(program)
+    finally:
+        session.wine("reg", "delete", key, "/v", "LogPixels", "/f")
 
 
 def exit_status(process, seconds=30):
@@ -400,6 +431,7 @@ def main():
         expect(result.returncode == 0, "setup /S /AllUsers succeeds")
         entry = check_installed(session, ALL_USERS, args.version)
         check_program_starts(session, ALL_USERS.folder)
+        check_high_dpi(session, ALL_USERS.folder, 144)
         check_registry_only_entry(session, ALL_USERS)
         check_upgrade_closes_running_copy(session, ALL_USERS, args.version)
         check_unclosable_copy_stops_setup(session, ALL_USERS)
@@ -431,7 +463,7 @@ def main():
         entry = check_installed(session, ALL_USERS, args.version, chosen_folder)
         check_uninstalled(session, ALL_USERS, entry["QuietUninstallString"][1], chosen_folder)
         expect(not any(session.unix_path(chosen_folder).parent.iterdir()), "the chosen folder's parent is left empty")
-    except Failure as failure:
+    except (Failure, XServerError) as failure:
         print(f"FAIL  {failure}\n      prefix kept for a look: {session.prefix}")
         session.stop()
         sys.exit(1)
