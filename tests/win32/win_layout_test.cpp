@@ -162,17 +162,38 @@ TEST_P(ButtonLayoutTest, CaptionFitsWithMargins)
 
 INSTANTIATE_TEST_SUITE_P(Buttons, ButtonLayoutTest, ::testing::Range(0, int(layout::buttonCount)));
 
-// The font is the first installed face of the list in which the captions
-// fit, and the system really uses that face (no stand-in).
-TEST_F(LayoutTest, ButtonFaceIsTheFirstInstalledThatFits)
+// The DPI this run's system reports: the standard 96, or what the run asked
+// Wine for (TAVRIN_WINE_DPI).
+int dpiOfThisRun()
 {
+    wchar_t asked[16];
+    const DWORD length = GetEnvironmentVariableW(L"TAVRIN_WINE_DPI", asked, 16);
+    return length > 0 && length < 16 ? _wtoi(asked) : 96;
+}
+
+// The run really has the DPI it is meant to: otherwise the runs at other
+// DPIs would check nothing.
+TEST_F(LayoutTest, SystemReportsTheDpiOfTheRun)
+{
+    HDC dc = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), dpiOfThisRun());
+    ReleaseDC(nullptr, dc);
+}
+
+// The font is the first installed face of the list in which the captions
+// fit at its size in standard pixels, whatever the DPI (Windows scales the
+// window as a whole, so the face must fit the buttons' standard size), and
+// the system really uses that face (no stand-in).
+TEST_F(LayoutTest, ButtonFaceIsTheFirstInstalledThatFitsInStandardPixels)
+{
+    constexpr int standardDpi = 96;
     HDC dc = GetDC(nullptr);
     const FaceChoice* expected = nullptr;
     for (const FaceChoice& choice : buttonFaces) {
         if (!faceInstalled(dc, choice.face))
             continue;
         LOGFONTW wanted{};
-        wanted.lfHeight = -MulDiv(choice.pointSize, GetDeviceCaps(dc, LOGPIXELSY), 72);
+        wanted.lfHeight = -MulDiv(choice.pointSize, standardDpi, 72);
         lstrcpynW(wanted.lfFaceName, choice.face, LF_FACESIZE);
         const HFONT font = CreateFontIndirectW(&wanted);
         const HGDIOBJ previous = SelectObject(dc, font);
@@ -189,7 +210,7 @@ TEST_F(LayoutTest, ButtonFaceIsTheFirstInstalledThatFits)
     LOGFONTW used{};
     GetObjectW(GetWindowFont(button(layout::btnNext)), sizeof used, &used);
     EXPECT_STREQ(used.lfFaceName, expected->face);
-    EXPECT_EQ(used.lfHeight, -MulDiv(expected->pointSize, GetDeviceCaps(dc, LOGPIXELSY), 72));
+    EXPECT_EQ(used.lfHeight, -MulDiv(expected->pointSize, standardDpi, 72));
     const HGDIOBJ previous = SelectObject(dc, GetWindowFont(button(layout::btnNext)));
     wchar_t face[LF_FACESIZE];
     GetTextFaceW(dc, LF_FACESIZE, face);
@@ -198,6 +219,37 @@ TEST_F(LayoutTest, ButtonFaceIsTheFirstInstalledThatFits)
     EXPECT_STREQ(face, expected->face);
     for (int i = 1; i < layout::buttonCount; ++i)
         EXPECT_EQ(GetWindowFont(button(i)), GetWindowFont(button(layout::btnNext)));
+}
+
+// Under Wine, where no Windows face is installed, the face is Liberation
+// Sans Narrow at 9 pt, 12 standard pixels, at every DPI; its widest caption,
+// "Nächster Zeittakt", keeps 5 pixels or more on each side.
+TEST_F(LayoutTest, UnderWineTheFaceIsLiberationSansNarrowTwelvePixelsHigh)
+{
+    LOGFONTW used{};
+    GetObjectW(GetWindowFont(button(layout::btnNext)), sizeof used, &used);
+    EXPECT_STREQ(used.lfFaceName, L"Liberation Sans Narrow");
+    EXPECT_EQ(used.lfHeight, -12);
+    HDC dc = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, GetWindowFont(button(layout::btnNext)));
+    const std::wstring longest = L"N\u00e4chster Zeittakt";
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, longest.c_str(), int(longest.size()), &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    EXPECT_GE(89 - extent.cx, 2 * 5) << "extent " << extent.cx;
+}
+
+// The fallback, the system's message font, in standard pixels too: Wine's
+// is 8 pt, 11 pixels at 96 DPI, and stays so at any DPI.
+TEST_F(LayoutTest, MessageFontFallbackIsInStandardPixels)
+{
+    const HFONT font = createMessageFont();
+    ASSERT_NE(font, nullptr);
+    LOGFONTW made{};
+    GetObjectW(font, sizeof made, &made);
+    DeleteObject(font);
+    EXPECT_EQ(made.lfHeight, -11);
 }
 
 TEST_F(LayoutTest, FirstButtonHasTheFocus)

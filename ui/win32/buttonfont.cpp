@@ -27,10 +27,10 @@ std::wstring withoutAmpersand(const std::wstring& caption)
     return shown;
 }
 
-HFONT createFont(HDC dc, const FaceChoice& choice)
+HFONT createFont(const FaceChoice& choice)
 {
     LOGFONTW font{};
-    font.lfHeight = -MulDiv(choice.pointSize, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    font.lfHeight = -MulDiv(choice.pointSize, StandardDpi, 72);
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = DEFAULT_QUALITY;
@@ -70,7 +70,7 @@ HFONT createButtonFont()
     for (const FaceChoice& choice : buttonFaces) {
         if (!faceInstalled(dc, choice.face))
             continue;
-        HFONT font = createFont(dc, choice);
+        HFONT font = createFont(choice);
         const HGDIOBJ previous = SelectObject(dc, font);
         const bool fits = widestCaption(dc) <= room;
         SelectObject(dc, previous);
@@ -81,11 +81,21 @@ HFONT createButtonFont()
         DeleteObject(font);
     }
     ReleaseDC(nullptr, dc);
-    if (chosen)
-        return chosen;
+    return chosen ? chosen : createMessageFont();
+}
+
+HFONT createMessageFont()
+{
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    // Made for the DPI the system reports, which is the standard one unless
+    // the program is handed the real one.
+    HDC dc = GetDC(nullptr);
+    const int systemDpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    if (systemDpi > 0)
+        metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, StandardDpi, systemDpi);
     return CreateFontIndirectW(&metrics.lfMessageFont);
 }
 

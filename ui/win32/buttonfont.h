@@ -22,6 +22,12 @@ constexpr FaceChoice buttonFaces[] = {
     {L"Arial", 7},
 };
 
+// Every size of the window is in pixels at the standard resolution, the
+// button face too: Windows scales the window as a whole, and where it
+// hands the program the real DPI instead (Wine; a compatibility setting),
+// the face must still fit the buttons' standard size.
+constexpr int StandardDpi = USER_DEFAULT_SCREEN_DPI;
+
 // Free room a caption leaves on each side of its button, at least.
 constexpr int CaptionMargin = 3;
 
@@ -33,7 +39,11 @@ bool faceInstalled(HDC dc, const wchar_t* face);
 int widestCaption(HDC dc);
 
 // The first installed face of buttonFaces in which the captions fit, or the
-// system's message font when none does. The caller owns the font.
+// system's message font when none does, whatever DPI the system reports.
+// The caller owns the font.
 HFONT createButtonFont();
+
+// The system's message font in standard pixels. The caller owns the font.
+HFONT createMessageFont();
 
 }  // namespace tavrin::win32
