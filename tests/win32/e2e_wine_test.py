@@ -656,7 +656,16 @@ class ClosingTest(unittest.TestCase):
     def test_alt_f4_on_the_grid_while_the_animation_runs_on_a_random_field(self):
         def close(program):
             DESKTOP.xdotool("key", "z")
-            left, top = find_grid(DESKTOP.picture(), (CLIENT_LEFT, CLIENT_TOP))
+            # A warm Wine maps the window before it has painted the grid.
+            deadline = time.monotonic() + SETTLE_SECONDS
+            while True:
+                try:
+                    left, top = find_grid(DESKTOP.picture(), (CLIENT_LEFT, CLIENT_TOP))
+                    break
+                except AssertionError:
+                    if time.monotonic() > deadline:
+                        raise
+                    time.sleep(0.1)
             DESKTOP.xdotool("mousemove", "--sync", str(left + 50), str(top + 50), "click", "1")
             DESKTOP.xdotool("key", "alt+F4")
         self.check_closes(close, "Alt+F4 on the grid")

@@ -261,8 +261,8 @@ def caption_margins(picture, left, top, width, height):
     """The button face left of a button's caption and right of it, in
     pixels: from its edge inwards, past the frame, the columns with nothing
     but face in the caption's rows until the first with ink."""
-    face = max(set(colours := [picture.at(x, y) for x in range(left, left + width) for y in range(top, top + height)]),
-               key=colours.count)
+    colours = [picture.at(x, y) for x in range(left, left + width) for y in range(top, top + height)]
+    face = max(set(colours), key=colours.count)  # the most of the button
     rows = range(top + 6, top + height - 6)
 
     def inked(x):
@@ -302,11 +302,26 @@ def check_high_dpi(session, folder, dpi):
             deadline = time.monotonic() + 20
             while not grid_shown(session) and time.monotonic() < deadline:
                 time.sleep(0.2)
-            picture = screenshot(session.args.import_, session.env)
-            margins = [caption_margins(picture, position[0] + left, position[1] + PANEL_TOP + top, width, height)
-                       for left, top, width, height in BUTTONS]
-            expect(all(None not in pair and min(pair) >= 5 for pair in margins),
-                   f"at {dpi} DPI every caption has 5 px or more of face on each side: {margins}")
+            # The focus to the grid: Wine draws the focused button's dotted
+            # focus rectangle into the face beside the caption.
+            subprocess.run([session.args.xdotool, "mousemove", "--sync", str(position[0] + 400),
+                            str(position[1] + 200), "click", "1"], env=session.env, timeout=30, check=True)
+
+            def margins():
+                picture = screenshot(session.args.import_, session.env)
+                return [caption_margins(picture, position[0] + left, position[1] + PANEL_TOP + top, width, height)
+                        for left, top, width, height in BUTTONS]
+
+            def whole(found):
+                return all(None not in pair and min(pair) >= 5 for pair in found)
+
+            deadline = time.monotonic() + 5
+            found = margins()
+            while not whole(found) and time.monotonic() < deadline:
+                time.sleep(0.2)
+                found = margins()
+            expect(whole(found), f"at {dpi} DPI every caption has 5 px or more of face on each side: "
+                                 + ", ".join(f"{left}|{right}" for left, right in found))
             subprocess.run([session.args.xdotool, "windowfocus", "--sync", window, "key", "alt+F4"],
                            env=session.env, timeout=30, check=True)
             expect(program.wait(timeout=30) == 0, "Alt+F4 ends it with status 0")
