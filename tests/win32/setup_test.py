@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
-"""The setup program as an administrator deploys it: run silently (/S) in a
-Wine prefix of its own, for all users it puts the program, its licence and
-text and the uninstaller into Program Files\\tavrin, one shortcut into the
-Start menu and the entry under Apps & features (HKLM), and nothing else; the
-installed program starts with its icon and shows its grid; the uninstaller,
-run silently, takes all of it away again. Just for the current user
-(/CurrentUser) the same goes into the user's own programs folder, Start menu
-and registry (HKCU), and nothing into Program Files or HKLM. An upgrade
-keeps the installed copy's mode and folder, and closes a running tavrin
-first, as the uninstaller does; a copy that will not close makes both fail
-and change nothing. Then the same into a folder given with /D=, installed
-once more over it (the same folder again), and uninstalled through the
-entry's QuietUninstallString."""
+"""The setup program as an administrator deploys it, run silently (/S) in a
+Wine prefix of its own:
+- for all users (/AllUsers) it puts the program, its licence (CRLF) and text
+  and the uninstaller into Program Files\\tavrin, one shortcut into the
+  Start menu and the entry under Apps & features (HKLM), and nothing else;
+  the installed program starts with its icon and shows its grid, at 144 DPI
+  too with its standard size and every caption whole; setup run again over
+  the running program closes it (status 0) and puts the new file in place;
+  a window of tavrin's class that will not close makes setup and uninstaller
+  fail and change nothing; the uninstaller, run silently while the program
+  runs, closes it and takes all of it away again;
+- just for the current user (/CurrentUser) the same goes into the user's own
+  programs folder, Start menu and registry (HKCU), nothing into Program
+  Files or HKLM, and an upgrade without a switch keeps that mode and folder;
+- into a folder given with /D=, installed once more over it (the same folder
+  again), and uninstalled through the entry's QuietUninstallString."""
 import argparse
 import getpass
 import os
