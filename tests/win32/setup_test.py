@@ -7,6 +7,7 @@ Wine prefix of its own:
   the installed program starts with its icon and shows its grid, at 144 DPI
   too with its standard size and every caption whole; setup run again over
   the running program closes it (status 0) and puts the new file in place;
+  run by hand it first says so in a message box, tavrin still running;
   a window of tavrin's class that will not close makes setup and uninstaller
   fail and change nothing; the uninstaller, run silently while the program
   runs, closes it and takes all of it away again;
@@ -368,6 +369,66 @@ def check_upgrade_closes_running_copy(session, mode, version):
     return check_installed(session, mode, version)
 
 
+def visible_windows(session, name):
+    said = subprocess.run([session.args.xdotool, "search", "--onlyvisible", "--name", name], env=session.env,
+                          capture_output=True, text=True, timeout=30).stdout
+    return said.split()
+
+
+def check_interactive_upgrade_asks_first(session, mode):
+    """Setup run by hand over a running tavrin: a message box says it will
+    be closed while tavrin still runs; confirmed, tavrin ends with status 0
+    and setup finishes. Its pages are passed with Enter (Next, I Agree;
+    an upgrade has no mode or folder page), each window focused first, as
+    there is no window manager to do it."""
+    program, _ = start_program(session, mode.folder)
+    setup = subprocess.Popen([session.args.wine, session.args.setup], env=session.env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def until(condition, seconds):
+        deadline = time.monotonic() + seconds
+        while not (found := condition()) and time.monotonic() < deadline and setup.poll() is None:
+            time.sleep(0.1)
+        return found
+
+    def looks(window):
+        said = subprocess.run([session.args.xdotool, "getwindowgeometry", window], env=session.env,
+                              capture_output=True, text=True, timeout=30).stdout
+        left, top = map(int, re.search(r"Position: (-?\d+),(-?\d+)", said).groups())
+        width, height = map(int, re.search(r"Geometry: (\d+)x(\d+)", said).groups())
+        return screenshot(session.args.import_, session.env, left, top, width, height).data
+
+    try:
+        # Two pages, each left with Enter once its picture has changed.
+        main = None
+        for page in ("welcome", "licence"):
+            windows = until(lambda: visible_windows(session, "^tavrin Setup"), 60)
+            expect(len(windows) == 1, f"the setup's {page} page is up")
+            main = windows[0]
+            before = looks(main)
+            subprocess.run([session.args.xdotool, "windowfocus", "--sync", main, "key", "Return"],
+                           env=session.env, timeout=30)
+            until(lambda: len(visible_windows(session, "^tavrin Setup")) > 1 or looks(main) != before, 20)
+        boxes = until(lambda: [w for w in visible_windows(session, "^tavrin Setup") if w != main], 30)
+        expect(len(boxes) == 1, "a message box comes up on the setup's window")
+        expect(program.poll() is None, "tavrin still runs while the message says it will be closed")
+        subprocess.run([session.args.xdotool, "windowfocus", "--sync", boxes[0], "key", "Return"],
+                       env=session.env, timeout=30)
+        expect(exit_status(program) == 0, "confirmed, tavrin ends with status 0", f"status {exit_status(program, 0)}")
+        # The finish page: Enter ends setup.
+        deadline = time.monotonic() + 60
+        while setup.poll() is None and time.monotonic() < deadline:
+            windows = visible_windows(session, "^tavrin Setup")
+            if windows:
+                subprocess.run([session.args.xdotool, "windowfocus", "--sync", windows[0], "key", "Return"],
+                               env=session.env, timeout=30)
+            time.sleep(0.5)
+        expect(setup.poll() == 0, "setup finishes with status 0", f"status {setup.poll()}")
+    finally:
+        end(setup)
+        end(program)
+
+
 def check_unclosable_copy_stops_setup(session, mode):
     """A tavrin window that ignores WM_CLOSE: setup and the uninstaller,
     silent, fail with a non-zero status and leave every file and the entry
@@ -452,6 +513,8 @@ def main():
         check_high_dpi(session, ALL_USERS.folder, 144)
         check_registry_only_entry(session, ALL_USERS)
         check_upgrade_closes_running_copy(session, ALL_USERS, args.version)
+        check_interactive_upgrade_asks_first(session, ALL_USERS)
+        check_installed(session, ALL_USERS, args.version)
         check_unclosable_copy_stops_setup(session, ALL_USERS)
         check_uninstalled(session, ALL_USERS, entry["UninstallString"][1] + " /S", ALL_USERS.folder,
                           running=start_program(session, ALL_USERS.folder)[0])
