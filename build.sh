@@ -115,7 +115,8 @@ windows)
             echo "$0: no X display to show the window on (DISPLAY is not set)" >&2
             exit 1
         fi
-        install_missing "${windows_packages[@]}" wine wine64
+        # wine-run is a Python script.
+        install_missing "${windows_packages[@]}" wine wine64 python3
         build tavrin "$windows_toolchain" "$@"
         # The build folder's own Wine prefix, made on the first start.
         exec tests/win32/wine-run "$build_dir/tavrin.exe"

@@ -5,13 +5,14 @@
 include(${CMAKE_CURRENT_LIST_DIR}/windows_identity.cmake)
 
 set(package_texts ${CMAKE_CURRENT_BINARY_DIR}/tavrin_package)
-configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${package_texts}/LICENSE @ONLY NEWLINE_STYLE CRLF)
+# LICENSE.txt: with an extension Explorer opens it in Notepad.
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${package_texts}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(${PROJECT_SOURCE_DIR}/data/windows/README.txt.in ${package_texts}/README.txt @ONLY NEWLINE_STYLE CRLF)
 
 # cpack packs what the build made, without building every test first.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 install(TARGETS tavrin RUNTIME DESTINATION .)
-install(FILES ${package_texts}/LICENSE ${package_texts}/README.txt DESTINATION .)
+install(FILES ${package_texts}/LICENSE.txt ${package_texts}/README.txt DESTINATION .)
 
 set(CPACK_GENERATOR NSIS ZIP)
 set(CPACK_PACKAGE_NAME tavrin)
@@ -19,11 +20,10 @@ set(CPACK_PACKAGE_VENDOR ${TAVRIN_VENDOR})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sixteen-state cellular automaton on a torus")
 set(CPACK_SYSTEM_NAME win64)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_RESOURCE_FILE_LICENSE ${package_texts}/LICENSE)
+set(CPACK_RESOURCE_FILE_LICENSE ${package_texts}/LICENSE.txt)
 
 set(CPACK_PACKAGE_INSTALL_DIRECTORY tavrin)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY tavrin)
-set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_PACKAGE_NAME tavrin)
 set(CPACK_NSIS_DISPLAY_NAME tavrin)
 set(CPACK_NSIS_INSTALLED_ICON_NAME tavrin.exe)
@@ -32,7 +32,8 @@ set(CPACK_NSIS_MUI_UNIICON ${tavrin_icon_file})
 set(CPACK_NSIS_LEGAL_COPYRIGHT "${TAVRIN_COPYRIGHT}, MIT License")
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 set(CPACK_NSIS_MODIFY_PATH OFF)
-# Our template: no start menu folder page, no keys beyond the uninstall entry.
+# Our template: for all users or just for one, no start menu folder page, no
+# keys beyond the uninstall entry.
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/nsis)
 
 include(CPack)

@@ -22,37 +22,21 @@ import argparse
 import os
 import re
 import shutil
-import socket
-import struct
 import subprocess
 import sys
 import time
 import unittest
 
+# The window's layout, the grid's geometry and the states' colours.
+from wine_session import (BUTTONS, CELL_HEIGHT, CELL_WIDTH, CLIENT_HEIGHT, CLIENT_LEFT, CLIENT_TOP, CLIENT_WIDTH,
+                          COLS, EDGE, GRID_CLIENT_HEIGHT, GRID_CLIENT_WIDTH, GRID_HEIGHT, GRID_WIDTH, PANEL_TOP, ROWS,
+                          SILVER, STATE_COLOURS)
+from wine_session import LARGE_SCREEN, XConnection, XServer, end_wine_session, screenshot, wine_environment
+
 ARGS = None
 
-# The window's layout and the grid's geometry.
-CLIENT_LEFT, CLIENT_TOP = 698, 142
-CLIENT_WIDTH, CLIENT_HEIGHT = 1236, 621
-GRID_WIDTH, GRID_HEIGHT = 809, 488  # with its sunken edge
-EDGE = 2
-COLS, ROWS = 80, 24
-CELL_WIDTH, CELL_HEIGHT = 10, 20
-GRID_CLIENT_WIDTH, GRID_CLIENT_HEIGHT = GRID_WIDTH - 2 * EDGE, GRID_HEIGHT - 2 * EDGE
-PANEL_TOP = 569
-# In tab order: Nächster Zeittakt, Start, Stopp, leer, Zufall; left, top,
-# width, height on the panel.
-BUTTONS = [(8, 6, 89, 33), (110, 6, 89, 33), (206, 5, 89, 33), (310, 5, 89, 33), (408, 5, 89, 33)]
 NEXT, START, STOPP, LEER, ZUFALL = range(5)
-
-STATE_COLOURS = [
-    (0x00, 0x00, 0x00), (0x80, 0x00, 0x00), (0x00, 0x80, 0x00), (0x80, 0x80, 0x00),
-    (0x00, 0x00, 0x80), (0x80, 0x00, 0x80), (0x00, 0x80, 0x80), (0xFF, 0x00, 0x00),
-    (0x00, 0xFF, 0x00), (0xFF, 0xFF, 0x00), (0x00, 0x00, 0xFF), (0xFF, 0x00, 0xFF),
-    (0x00, 0xFF, 0xFF), (0xC0, 0xDC, 0xC0), (0xA6, 0xCA, 0xF0), (0xFF, 0xFB, 0xF0),
-]
 STATE_OF_COLOUR = {colour: state for state, colour in enumerate(STATE_COLOURS)}
-SILVER = (0xC0, 0xC0, 0xC0)
 RED = 7
 
 # The first random fill of every run: row 1, columns 1..20, and row 2,
@@ -88,63 +72,27 @@ def differences(shown, expected, limit=8):
 
 # --- the X server, the screen and the input --------------------------------
 
-class Picture:
-    """A screen shot, or a part of one from left, top, from ImageMagick's
-    8-bit PPM; read in screen coordinates."""
-
-    def __init__(self, ppm, left=0, top=0):
-        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
-        if not match:
-            raise AssertionError("import gave no 8-bit PPM picture")
-        self.left, self.top = left, top
-        self.width, self.height = int(match[1]), int(match[2])
-        self.data = ppm[match.end():]
-
-    def at(self, x, y):
-        offset = 3 * ((y - self.top) * self.width + x - self.left)
-        data = self.data
-        return data[offset], data[offset + 1], data[offset + 2]
-
-
 class Desktop:
-    """An Xvfb of our own, and the tools that drive and read it."""
+    """An X server of our own, and the tools that drive and read it."""
 
     def __init__(self, screen):
-        read_end, write_end = os.pipe()
-        # -displayfd: it picks a free display and says which when it is ready.
-        self.xvfb = subprocess.Popen([ARGS.xvfb, "-displayfd", str(write_end), "-screen", "0", screen,
-                                      "-nolisten", "tcp"], pass_fds=[write_end],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as said:
-            number = said.readline().strip()
-        if not number.isdigit():
-            self.xvfb.kill()
-            self.xvfb.wait()
-            raise AssertionError("Xvfb did not start")
-        self.number = int(number)
-        self.display = f":{number}"
-        # Its lock and socket, told apart from those of a server that takes
-        # the same number after it (other X servers may run on the machine).
-        self.files = {path: file_identity(path) for path in (f"/tmp/.X{number}-lock", f"/tmp/.X11-unix/X{number}")}
+        self.server = XServer(ARGS.xvfb, screen)
+        self.number, self.display = self.server.number, self.server.display
         self.session_running = False  # Wine's, on this display
-        self.env = dict(os.environ, DISPLAY=self.display, WINEPREFIX=ARGS.prefix, WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+        self.env = wine_environment(ARGS.prefix, self.display)
 
     def stop(self):
         """Ends the Wine session on this display, then the X server, which
         is waited for so that it removes its lock and socket."""
         self.end_session()
-        self.xvfb.terminate()
-        self.xvfb.wait(timeout=30)
+        self.server.stop()
 
     def end_session(self):
-        subprocess.run([ARGS.wineserver, "-k"], env=self.env, stderr=subprocess.DEVNULL, timeout=30)
-        subprocess.run([ARGS.wineserver, "-w"], env=self.env, timeout=30)
+        end_wine_session(ARGS.wineserver, self.env, timeout=30)
         self.session_running = False
 
     def leftovers(self):
-        return [path for path, identity in self.files.items() if identity and file_identity(path) == identity]
+        return self.server.leftovers()
 
     def run(self, *command, timeout=20):
         result = subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=timeout)
@@ -157,12 +105,7 @@ class Desktop:
 
     def picture(self, left=0, top=0, width=None, height=None):
         """The screen, or the part of it given."""
-        crop = [] if width is None else ["-crop", f"{width}x{height}+{left}+{top}"]
-        shot = subprocess.run([ARGS.import_, "-window", "root", *crop, "-depth", "8", "ppm:-"], env=self.env,
-                              capture_output=True, timeout=30)
-        if shot.returncode != 0:
-            raise AssertionError("import could not read the screen: " + shot.stderr.decode(errors="replace"))
-        return Picture(shot.stdout, left, top)
+        return screenshot(ARGS.import_, self.env, left, top, width, height)
 
     def windows(self):
         said = subprocess.run([ARGS.xdotool, "search", "--onlyvisible", "--name", "^tavrin$"], env=self.env,
@@ -173,49 +116,10 @@ class Desktop:
         """What a window manager's close box sends: a WM_DELETE_WINDOW
         client message, spoken in the X protocol itself (no tool here sends
         one without a window manager)."""
-        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as x:
-            x.settimeout(10)
-            x.connect(f"/tmp/.X11-unix/X{self.number}")
-            x.sendall(struct.pack("<BxHHHHxx", ord("l"), 11, 0, 0, 0))
-            head = recv_exactly(x, 8)
-            if head[0] != 1:
-                raise AssertionError("the X server refused the connection")
-            recv_exactly(x, struct.unpack_from("<H", head, 6)[0] * 4)
-
-            def atom(name):
-                data = name.encode() + b"\0" * (-len(name) % 4)
-                x.sendall(struct.pack("<BBHHxx", 16, 1, 2 + len(data) // 4, len(name)) + data)
-                reply = recv_exactly(x, 32)
-                if reply[0] != 1 or not struct.unpack_from("<I", reply, 8)[0]:
-                    raise AssertionError(f"no atom {name}")
-                return struct.unpack_from("<I", reply, 8)[0]
-
-            protocols, delete = atom("WM_PROTOCOLS"), atom("WM_DELETE_WINDOW")
-            event = struct.pack("<BBHII5I", 33, 32, 0, window, protocols, delete, 0, 0, 0, 0)
-            x.sendall(struct.pack("<BBHII", 25, 0, 11, window, 0) + event)
+        with XConnection.as_client(self.number) as x:
+            x.send_client_message(window, x.intern_atom("WM_PROTOCOLS"), x.intern_atom("WM_DELETE_WINDOW"))
             # A round trip: the event is on its way when the reply comes.
-            x.sendall(struct.pack("<BxH", 43, 1))
-            reply = recv_exactly(x, 32)
-            if reply[0] != 1:
-                raise AssertionError(f"the X server answered the client message with error {reply[1]}")
-
-
-def file_identity(path):
-    try:
-        status = os.stat(path)
-        return status.st_ino, status.st_mtime_ns
-    except FileNotFoundError:
-        return None
-
-
-def recv_exactly(connection, size):
-    data = b""
-    while len(data) < size:
-        chunk = connection.recv(size - len(data))
-        if not chunk:
-            raise AssertionError("the X server closed the connection")
-        data += chunk
-    return data
+            x.round_trip()
 
 
 def system_colours():
@@ -280,7 +184,7 @@ STARTS = []     # how long each start took until the window was there, and wheth
 
 def setUpModule():
     global DESKTOP
-    DESKTOP = Desktop("2000x1000x24")
+    DESKTOP = Desktop(LARGE_SCREEN)
 
 
 def tearDownModule():
@@ -752,7 +656,16 @@ class ClosingTest(unittest.TestCase):
     def test_alt_f4_on_the_grid_while_the_animation_runs_on_a_random_field(self):
         def close(program):
             DESKTOP.xdotool("key", "z")
-            left, top = find_grid(DESKTOP.picture(), (CLIENT_LEFT, CLIENT_TOP))
+            # A warm Wine maps the window before it has painted the grid.
+            deadline = time.monotonic() + SETTLE_SECONDS
+            while True:
+                try:
+                    left, top = find_grid(DESKTOP.picture(), (CLIENT_LEFT, CLIENT_TOP))
+                    break
+                except AssertionError:
+                    if time.monotonic() > deadline:
+                        raise
+                    time.sleep(0.1)
             DESKTOP.xdotool("mousemove", "--sync", str(left + 50), str(top + 50), "click", "1")
             DESKTOP.xdotool("key", "alt+F4")
         self.check_closes(close, "Alt+F4 on the grid")

@@ -1,39 +1,59 @@
 #!/usr/bin/env python3
-"""The setup program as an administrator deploys it: run silently (/S) in a
-Wine prefix of its own, it puts the program, its licence and text and the
-uninstaller into Program Files\\tavrin, one shortcut into the Start menu and
-the entry under Apps & features, and nothing else; the installed program
-starts with its icon and shows its grid; the uninstaller, run silently, takes all of it
-away again. Then the same into a folder given with /D=, installed once more
-over it (the same folder again), and uninstalled through the entry's
-QuietUninstallString."""
+"""The setup program as an administrator deploys it, run silently (/S) in a
+Wine prefix of its own:
+- for all users (/AllUsers) it puts the program, its licence (CRLF) and text
+  and the uninstaller into Program Files\\tavrin, one shortcut into the
+  Start menu and the entry under Apps & features (HKLM), and nothing else;
+  the installed program starts with its icon and shows its grid, at 144 DPI
+  too with its standard size and every caption whole; setup run again over
+  the running program closes it (status 0) and puts the new file in place;
+  run by hand it first says so in a message box, tavrin still running;
+  a window of tavrin's class that will not close makes setup and uninstaller
+  fail and change nothing; the uninstaller, run silently while the program
+  runs, closes it and takes all of it away again;
+- just for the current user (/CurrentUser) the same goes into the user's own
+  programs folder, Start menu and registry (HKCU), nothing into Program
+  Files or HKLM, and an upgrade without a switch keeps that mode and folder;
+- into a folder given with /D=, installed once more over it (the same folder
+  again), and uninstalled through the entry's QuietUninstallString."""
 import argparse
+import getpass
 import os
 import re
+import select
 import shutil
 import subprocess
 import sys
 import time
 from pathlib import Path
 
-UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\tavrin"
-UNINSTALL_SECTION = r"[Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\tavrin]"
-START_MENU = Path("ProgramData/Microsoft/Windows/Start Menu/Programs")
-INSTALLED_FILES = {"tavrin.exe", "LICENSE", "README.txt", "Uninstall.exe"}
+# Where the window's cells are on a screen large enough for it, their
+# states' colours and the silver lines between them.
+from wine_session import (BUTTONS, CELL_HEIGHT, CELL_WIDTH, CLIENT_HEIGHT, CLIENT_LEFT, CLIENT_TOP, CLIENT_WIDTH, COLS,
+                          EDGE, PANEL_TOP, ROWS, SILVER, STATE_COLOURS)
+from wine_session import XServer, XServerError, end_wine_session, screenshot, wine_environment
 
-# Where the window's cells are on a screen large enough for it
-# (ui/shared/formlayout.h and gridgeometry.h): the client area's corner,
-# the grid's sunken edge, the cells' size.
-CLIENT_LEFT, CLIENT_TOP = 698, 142
-EDGE = 2
-COLS, ROWS, CELL_WIDTH, CELL_HEIGHT = 80, 24, 10, 20
-SILVER = (0xC0, 0xC0, 0xC0)
-STATE_COLOURS = {
-    (0x00, 0x00, 0x00), (0x80, 0x00, 0x00), (0x00, 0x80, 0x00), (0x80, 0x80, 0x00),
-    (0x00, 0x00, 0x80), (0x80, 0x00, 0x80), (0x00, 0x80, 0x80), (0xFF, 0x00, 0x00),
-    (0x00, 0xFF, 0x00), (0xFF, 0xFF, 0x00), (0x00, 0x00, 0xFF), (0xFF, 0x00, 0xFF),
-    (0x00, 0xFF, 0xFF), (0xC0, 0xDC, 0xC0), (0xA6, 0xCA, 0xF0), (0xFF, 0xFB, 0xF0),
-}
+UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\tavrin"
+UNINSTALL_SECTION = r"[Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\tavrin]"
+INSTALLED_FILES = {"tavrin.exe", "LICENSE.txt", "README.txt", "Uninstall.exe"}
+
+
+class Mode:
+    """Where an install for all users or for the current user goes: its
+    default folder, its Start menu folder (under C:), the registry root of
+    its uninstall entry and the file Wine keeps that part of the registry in."""
+
+    def __init__(self, name, folder, start_menu, root, hive):
+        self.name, self.folder, self.start_menu, self.root, self.hive = name, folder, Path(start_menu), root, hive
+
+
+# Wine names the Windows user after the Unix one.
+USER = getpass.getuser()
+ALL_USERS = Mode("for all users", r"C:\Program Files\tavrin", "ProgramData/Microsoft/Windows/Start Menu/Programs",
+                 "HKLM", "system.reg")
+CURRENT_USER = Mode("just for the current user", rf"C:\users\{USER}\AppData\Local\Programs\tavrin",
+                    f"users/{USER}/AppData/Roaming/Microsoft/Windows/Start Menu/Programs", "HKCU", "user.reg")
+
 # Cells of data/tavrin.svg in its 32 px image, as opaque 0xAARRGGBB.
 ICON_32_PIXELS = {(4, 4): 0xFFFF0000, (12, 4): 0xFF000000, (28, 4): 0xFFA6CAF0,
                   (12, 12): 0xFF00FF00, (20, 20): 0xFFFF00FF, (28, 28): 0xFF00FFFF}
@@ -56,35 +76,24 @@ class Session:
         self.args = args
         self.prefix = Path(args.prefix)
         self.drive_c = self.prefix / "drive_c"
-        self.xvfb = None
+        self.xserver = None
         self.env = None
 
     def start(self):
         shutil.rmtree(self.prefix, ignore_errors=True)
         self.prefix.parent.mkdir(parents=True, exist_ok=True)
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen([self.args.xvfb, "-displayfd", str(write_end), "-screen", "0", "2000x1000x24",
-                                      "-nolisten", "tcp"], pass_fds=[write_end],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as displayfd:
-            display = displayfd.readline().strip()
-        expect(display.isdigit(), f"Xvfb on display :{display}")
-        # No Mono or Gecko prompt, and no menu entries made on the Linux
-        # desktop for the shortcut.
-        self.env = dict(os.environ, WINEPREFIX=str(self.prefix), WINEARCH="win64", WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d", DISPLAY=":" + display)
+        self.xserver = XServer(self.args.xvfb)
+        print(f"ok    Xvfb on display {self.xserver.display}", flush=True)
+        self.env = dict(wine_environment(self.prefix, self.xserver.display), WINEARCH="win64")
         started = time.monotonic()
         self.wine("wineboot", "--init", timeout=180)
         print(f"      new prefix in {time.monotonic() - started:.1f} s", flush=True)
 
     def stop(self):
         if self.env:
-            subprocess.run([self.args.wineserver, "-k"], env=self.env, stderr=subprocess.DEVNULL)
-            subprocess.run([self.args.wineserver, "-w"], env=self.env, timeout=60)
-        if self.xvfb:
-            self.xvfb.terminate()
-            self.xvfb.wait(timeout=30)
+            end_wine_session(self.args.wineserver, self.env)
+        if self.xserver:
+            self.xserver.stop()
 
     def wine(self, *command, timeout=120):
         return subprocess.run([self.args.wine, *command], env=self.env, timeout=timeout,
@@ -110,7 +119,8 @@ class Session:
         return found
 
     def registry_sections_naming_tavrin(self):
-        """The keys of the saved registry whose name or values say tavrin."""
+        """The keys of the saved registry whose name or values say tavrin,
+        as (file, key)."""
         sections = set()
         for hive in ("system.reg", "user.reg", "userdef.reg"):
             section = None
@@ -118,35 +128,43 @@ class Session:
                 if line.startswith("["):
                     section = line.rsplit("]", 1)[0] + "]"
                 if "tavrin" in line.lower():
-                    sections.add(section)
+                    sections.add((hive, section))
         return sections
 
-    def uninstall_entry(self):
-        result = self.wine("reg", "query", UNINSTALL_KEY)
+    def uninstall_entry(self, mode):
+        result = self.wine("reg", "query", mode.root + "\\" + UNINSTALL_KEY)
         if result.returncode != 0:
             return None
         return {m[1]: (m[2], m[3]) for m in re.finditer(r"^\s+(\S+)\s+(REG_\w+)\s+(.*?)\s*$", result.stdout, re.M)}
 
+    def installed_files(self, folder):
+        """Every file of the folder and its bytes."""
+        return {path.name: path.read_bytes() for path in self.unix_path(folder).iterdir()}
 
-def check_installed(session, folder, version):
-    """folder: where it went, as Windows writes it."""
+
+def check_installed(session, mode, version, folder=None):
+    """folder: where it went, as Windows writes it, if not the mode's own."""
+    folder = folder or mode.folder
     program = folder + "\\tavrin.exe"
     uninstaller = folder + "\\Uninstall.exe"
     install_dir = session.unix_path(folder)
     expect(install_dir.is_dir() and {p.name for p in install_dir.iterdir()} == INSTALLED_FILES,
            f"{folder} holds {sorted(INSTALLED_FILES)}")
-    shortcut = START_MENU / "tavrin.lnk"
+    licence = (install_dir / "LICENSE.txt").read_bytes()
+    expect(licence.count(b"\n") > 0 and licence.count(b"\n") == licence.count(b"\r\n"),
+           "LICENSE.txt has Windows line ends")
+    shortcut = mode.start_menu / "tavrin.lnk"
     expected_paths = {install_dir.relative_to(session.drive_c) / name for name in INSTALLED_FILES}
     expected_paths |= {shortcut, install_dir.relative_to(session.drive_c)}
     found = session.tavrin_paths()
-    expect(found == expected_paths, "no other file or folder named tavrin",
+    expect(found == expected_paths, f"no other file or folder named tavrin (shortcut in {mode.start_menu})",
            ", ".join(sorted(str(p) for p in found ^ expected_paths)))
 
     link = (session.drive_c / shortcut).read_bytes()
     expect(program.encode("ascii") in link or program.encode("utf-16-le") in link, f"Start menu shortcut tavrin.lnk points at {program}")
 
-    entry = session.uninstall_entry()
-    expect(entry is not None, "Apps & features entry " + UNINSTALL_KEY)
+    entry = session.uninstall_entry(mode)
+    expect(entry is not None, f"Apps & features entry {mode.root}\\{UNINSTALL_KEY}")
     expected = {
         "DisplayName": ("REG_SZ", "tavrin"),
         "DisplayVersion": ("REG_SZ", version),
@@ -166,27 +184,18 @@ def check_installed(session, folder, version):
     return entry
 
 
-def check_registry_only_entry(session):
+def check_registry_only_entry(session, mode):
     session.settle()
     sections = session.registry_sections_naming_tavrin()
-    expect(sections == {UNINSTALL_SECTION}, "the registry names tavrin only in the uninstall entry",
-           ", ".join(sorted(s or "?" for s in sections)))
-
-
-def pixels(session):
-    """The screen as rows of RGB triples."""
-    shot = subprocess.run([session.args.import_, "-window", "root", "-depth", "8", "ppm:-"], env=session.env,
-                          capture_output=True, timeout=30, check=True).stdout
-    match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", shot)
-    width = int(match[1])
-    data = shot[match.end():]
-    return lambda x, y: tuple(data[3 * (y * width + x):3 * (y * width + x) + 3])
+    expect(sections == {(mode.hive, UNINSTALL_SECTION)},
+           f"the registry names tavrin only in the uninstall entry, in {mode.hive} ({mode.root})",
+           ", ".join(sorted(f"{hive} {section}" for hive, section in sections)))
 
 
 def grid_shown(session):
     """Every cell shows a state's colour with the silver lines on its right
     and bottom pixel. Which states depends on how far the animation got."""
-    at = pixels(session)
+    at = screenshot(session.args.import_, session.env).at
     left, top = CLIENT_LEFT + EDGE, CLIENT_TOP + EDGE
     for row in range(ROWS):
         for col in range(COLS):
@@ -211,15 +220,33 @@ def window_icons(session, window):
     return icons
 
 
-def check_program_starts(session, folder):
-    args = session.args
-    program = subprocess.Popen([args.wine, folder + "\\tavrin.exe"], env=session.env,
+def start_program(session, folder):
+    """The installed tavrin.exe, started and with its window up: the
+    process, the X window."""
+    program = subprocess.Popen([session.args.wine, folder + "\\tavrin.exe"], env=session.env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        window = subprocess.run([args.xdotool, "search", "--sync", "--onlyvisible", "--name", "^tavrin$"],
+        window = subprocess.run([session.args.xdotool, "search", "--sync", "--onlyvisible", "--name", "^tavrin$"],
                                 env=session.env, capture_output=True, text=True, timeout=60).stdout.split()
-        expect(len(window) == 1, "the installed program's window appears")
-        icons = window_icons(session, window[0])
+    except subprocess.TimeoutExpired:
+        window = []
+    if len(window) != 1:
+        end(program)
+    expect(len(window) == 1, "the installed program's window appears")
+    return program, window[0]
+
+
+def end(process):
+    if process.poll() is None:
+        process.kill()
+        process.wait()
+
+
+def check_program_starts(session, folder):
+    args = session.args
+    program, window = start_program(session, folder)
+    try:
+        icons = window_icons(session, window)
         icon = icons.get((32, 32), [])
         expect(len(icon) == 32 * 32 and all(icon[y * 32 + x] == argb for (x, y), argb in ICON_32_PIXELS.items()),
                "its window carries the program's icon", f"sizes {sorted(icons)}")
@@ -227,52 +254,282 @@ def check_program_starts(session, folder):
         while not grid_shown(session) and time.monotonic() < deadline:
             time.sleep(0.2)
         expect(grid_shown(session), "its grid shows 80 x 24 cells in the states' colours with silver lines")
-        subprocess.run([args.xdotool, "windowfocus", "--sync", window[0], "key", "alt+F4"], env=session.env,
+        subprocess.run([args.xdotool, "windowfocus", "--sync", window, "key", "alt+F4"], env=session.env,
                        timeout=30, check=True)
         expect(program.wait(timeout=30) == 0, "Alt+F4 ends it with status 0")
     finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
+        end(program)
 
 
-def check_uninstalled(session, uninstall_command, folder):
+def caption_margins(picture, left, top, width, height):
+    """The button face left of a button's caption and right of it, in
+    pixels: from its edge inwards, past the frame, the columns with nothing
+    but face in the caption's rows until the first with ink."""
+    colours = [picture.at(x, y) for x in range(left, left + width) for y in range(top, top + height)]
+    face = max(set(colours), key=colours.count)  # the most of the button
+    rows = range(top + 6, top + height - 6)
+
+    def inked(x):
+        return any(picture.at(x, y) != face for y in rows)
+
+    def margin(columns):
+        columns = iter(columns)
+        for x in columns:  # the frame
+            if not inked(x):
+                break
+        count = 1
+        for x in columns:
+            if inked(x):
+                return count
+            count += 1
+        return None  # no caption at all
+
+    return margin(range(left, left + width)), margin(range(left + width - 1, left - 1, -1))
+
+
+def check_high_dpi(session, folder, dpi):
+    """Wine hands every program the system's DPI and scales nothing: the
+    window keeps its standard size and each caption stays whole, with 5 px
+    or more of button face on each side."""
+    key = r"HKCU\Control Panel\Desktop"
+    result = session.wine("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
+    expect(result.returncode == 0, f"the system's DPI set to {dpi}")
+    try:
+        program, window = start_program(session, folder)
+        try:
+            said = subprocess.run([session.args.xdotool, "getwindowgeometry", window], env=session.env,
+                                  capture_output=True, text=True, timeout=30).stdout
+            position = tuple(map(int, re.search(r"Position: (-?\d+),(-?\d+)", said).groups()))
+            size = tuple(map(int, re.search(r"Geometry: (\d+)x(\d+)", said).groups()))
+            expect(size == (CLIENT_WIDTH, CLIENT_HEIGHT), f"at {dpi} DPI the client area is "
+                                                          f"{CLIENT_WIDTH} x {CLIENT_HEIGHT}", f"{size}")
+            deadline = time.monotonic() + 20
+            while not grid_shown(session) and time.monotonic() < deadline:
+                time.sleep(0.2)
+            # The focus to the grid: Wine draws the focused button's dotted
+            # focus rectangle into the face beside the caption.
+            subprocess.run([session.args.xdotool, "mousemove", "--sync", str(position[0] + 400),
+                            str(position[1] + 200), "click", "1"], env=session.env, timeout=30, check=True)
+
+            def margins():
+                picture = screenshot(session.args.import_, session.env)
+                return [caption_margins(picture, position[0] + left, position[1] + PANEL_TOP + top, width, height)
+                        for left, top, width, height in BUTTONS]
+
+            def whole(found):
+                return all(None not in pair and min(pair) >= 5 for pair in found)
+
+            deadline = time.monotonic() + 5
+            found = margins()
+            while not whole(found) and time.monotonic() < deadline:
+                time.sleep(0.2)
+                found = margins()
+            expect(whole(found), f"at {dpi} DPI every caption has 5 px or more of face on each side: "
+                                 + ", ".join(f"{left}|{right}" for left, right in found))
+            subprocess.run([session.args.xdotool, "windowfocus", "--sync", window, "key", "alt+F4"],
+                           env=session.env, timeout=30, check=True)
+            expect(program.wait(timeout=30) == 0, "Alt+F4 ends it with status 0")
+        finally:
+            end(program)
+    finally:
+        session.wine("reg", "delete", key, "/v", "LogPixels", "/f")
+
+
+def exit_status(process, seconds=30):
+    try:
+        return process.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        return "none: still running"
+
+
+# Appended to the installed tavrin.exe (a program runs with bytes after its
+# image), so that the copy an upgrade replaces is told from the new one.
+OLD_COPY_MARK = b"an older tavrin.exe"
+
+
+def check_upgrade_closes_running_copy(session, mode, version):
+    """Silent setup without a mode switch over a running tavrin: it closes
+    it (status 0) and puts the new program in its place, keeping the
+    installed copy's mode and folder."""
+    folder = mode.folder
+    shipped = session.installed_files(folder)
+    program_file = session.unix_path(folder) / "tavrin.exe"
+    program_file.write_bytes(shipped["tavrin.exe"] + OLD_COPY_MARK)
+    program, _ = start_program(session, folder)
+    try:
+        started = time.monotonic()
+        result = session.wine(session.args.setup, "/S")
+        expect(result.returncode == 0, "setup /S with tavrin running succeeds "
+                                       f"({time.monotonic() - started:.1f} s)")
+        expect(exit_status(program) == 0, "the running tavrin was closed and ended with status 0",
+               f"status {exit_status(program, 0)}")
+    finally:
+        end(program)
+    expect(session.installed_files(folder) == shipped, "the new tavrin.exe is in place, the other files as shipped")
+    return check_installed(session, mode, version)
+
+
+def visible_windows(session, name):
+    said = subprocess.run([session.args.xdotool, "search", "--onlyvisible", "--name", name], env=session.env,
+                          capture_output=True, text=True, timeout=30).stdout
+    return said.split()
+
+
+def check_interactive_upgrade_asks_first(session, mode):
+    """Setup run by hand over a running tavrin: a message box says it will
+    be closed while tavrin still runs; confirmed, tavrin ends with status 0
+    and setup finishes. Its pages are passed with Enter (Next, I Agree;
+    an upgrade has no mode or folder page), each window focused first, as
+    there is no window manager to do it."""
+    program, _ = start_program(session, mode.folder)
+    setup = subprocess.Popen([session.args.wine, session.args.setup], env=session.env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def until(condition, seconds):
+        deadline = time.monotonic() + seconds
+        while not (found := condition()) and time.monotonic() < deadline and setup.poll() is None:
+            time.sleep(0.1)
+        return found
+
+    def looks(window):
+        said = subprocess.run([session.args.xdotool, "getwindowgeometry", window], env=session.env,
+                              capture_output=True, text=True, timeout=30).stdout
+        left, top = map(int, re.search(r"Position: (-?\d+),(-?\d+)", said).groups())
+        width, height = map(int, re.search(r"Geometry: (\d+)x(\d+)", said).groups())
+        return screenshot(session.args.import_, session.env, left, top, width, height).data
+
+    try:
+        # Two pages, each left with Enter once its picture has changed.
+        main = None
+        for page in ("welcome", "licence"):
+            windows = until(lambda: visible_windows(session, "^tavrin Setup"), 60)
+            expect(len(windows) == 1, f"the setup's {page} page is up")
+            main = windows[0]
+            before = looks(main)
+            subprocess.run([session.args.xdotool, "windowfocus", "--sync", main, "key", "Return"],
+                           env=session.env, timeout=30)
+            until(lambda: len(visible_windows(session, "^tavrin Setup")) > 1 or looks(main) != before, 20)
+        boxes = until(lambda: [w for w in visible_windows(session, "^tavrin Setup") if w != main], 30)
+        expect(len(boxes) == 1, "a message box comes up on the setup's window")
+        expect(program.poll() is None, "tavrin still runs while the message says it will be closed")
+        subprocess.run([session.args.xdotool, "windowfocus", "--sync", boxes[0], "key", "Return"],
+                       env=session.env, timeout=30)
+        expect(exit_status(program) == 0, "confirmed, tavrin ends with status 0", f"status {exit_status(program, 0)}")
+        # The finish page: Enter ends setup.
+        deadline = time.monotonic() + 60
+        while setup.poll() is None and time.monotonic() < deadline:
+            windows = visible_windows(session, "^tavrin Setup")
+            if windows:
+                subprocess.run([session.args.xdotool, "windowfocus", "--sync", windows[0], "key", "Return"],
+                               env=session.env, timeout=30)
+            time.sleep(0.5)
+        expect(setup.poll() == 0, "setup finishes with status 0", f"status {setup.poll()}")
+    finally:
+        end(setup)
+        end(program)
+
+
+def check_unclosable_copy_stops_setup(session, mode):
+    """A tavrin window that ignores WM_CLOSE: setup and the uninstaller,
+    silent, fail with a non-zero status and leave every file and the entry
+    as they were."""
+    folder = mode.folder
+    program_file = session.unix_path(folder) / "tavrin.exe"
+    shipped = program_file.read_bytes()
+    program_file.write_bytes(shipped + OLD_COPY_MARK)
+    files, paths, entry = session.installed_files(folder), session.tavrin_paths(), session.uninstall_entry(mode)
+
+    def unchanged():
+        return (session.installed_files(folder) == files and session.tavrin_paths() == paths
+                and session.uninstall_entry(mode) == entry)
+
+    unclosable = subprocess.Popen([session.args.wine, session.args.unclosable], env=session.env,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    try:
+        ready = select.select([unclosable.stdout], [], [], 60)[0]
+        expect(ready and unclosable.stdout.readline().startswith(b"window"),
+               "a window of tavrin's class that ignores WM_CLOSE is up")
+        started = time.monotonic()
+        result = session.wine(session.args.setup, "/S")
+        expect(result.returncode != 0, f"setup /S fails with status {result.returncode} "
+                                       f"after {time.monotonic() - started:.1f} s")
+        expect(unchanged(), "the installed files, shortcut and entry are as they were")
+        # The uninstaller goes on as a copy of itself unless told where it
+        # is installed with _?= (unquoted, last): only then its status is
+        # its own.
+        started = time.monotonic()
+        result = session.wine(folder + "\\Uninstall.exe", "/S", *("_?=" + folder).split(" "))
+        expect(result.returncode != 0, f"Uninstall.exe /S fails with status {result.returncode} "
+                                       f"after {time.monotonic() - started:.1f} s")
+        expect(unchanged(), "the installed files, shortcut and entry are still as they were")
+        expect(unclosable.poll() is None, "the window that will not close is still there")
+    finally:
+        end(unclosable)
+    program_file.write_bytes(shipped)
+
+
+def check_uninstalled(session, mode, uninstall_command, folder, running=None):
+    """running: a tavrin started from the folder, which the uninstaller
+    closes."""
     program, _, switches = uninstall_command.partition('" ')
     result = session.wine(program.strip('"'), *switches.split())
     expect(result.returncode == 0, f"{uninstall_command} runs")
+    if running:
+        expect(exit_status(running) == 0, "the running tavrin was closed and ended with status 0",
+               f"status {exit_status(running, 0)}")
     session.settle()
-    expect(session.uninstall_entry() is None, "the uninstall entry is gone")
+    expect(session.uninstall_entry(mode) is None, "the uninstall entry is gone")
     expect(not session.unix_path(folder).exists(), f"{folder} is gone")
     remains = session.tavrin_paths()
     expect(not remains, "no file or folder named tavrin is left", ", ".join(map(str, sorted(remains))))
     sections = session.registry_sections_naming_tavrin()
-    expect(not sections, "the registry names tavrin nowhere", ", ".join(sorted(s or "?" for s in sections)))
+    expect(not sections, "the registry names tavrin nowhere",
+           ", ".join(sorted(f"{hive} {section}" for hive, section in sections)))
 
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("setup", "prefix", "version", "wine", "wineserver", "xvfb", "xdotool", "xprop", "import"):
+    for option in ("setup", "unclosable", "prefix", "version", "wine", "wineserver", "xvfb", "xdotool", "xprop",
+                   "import"):
         parser.add_argument("--" + option, required=True)
     args = parser.parse_args()
     args.import_ = getattr(args, "import")
     for tool in ("wine", "wineserver", "xvfb", "xdotool", "xprop", "import_"):
         if not shutil.which(getattr(args, tool)):
             sys.exit(f"{tool.rstrip('_')}: the tool is missing (the test command installs it)")
-    if not Path(args.setup).is_file():
-        sys.exit(f"{args.setup}: no setup program (cpack -G NSIS makes it)")
+    for program in (args.setup, args.unclosable):
+        if not Path(program).is_file():
+            sys.exit(f"{program}: not built (cpack -G NSIS makes the setup program)")
 
     session = Session(args)
     try:
         session.start()
 
-        default_folder = r"C:\Program Files\tavrin"
-        result = session.wine(args.setup, "/S")
-        expect(result.returncode == 0, "setup /S succeeds")
-        entry = check_installed(session, default_folder, args.version)
-        check_program_starts(session, default_folder)
-        check_registry_only_entry(session)
-        check_uninstalled(session, entry["UninstallString"][1] + " /S", default_folder)
+        print("-- for all users", flush=True)
+        result = session.wine(args.setup, "/S", "/AllUsers")
+        expect(result.returncode == 0, "setup /S /AllUsers succeeds")
+        entry = check_installed(session, ALL_USERS, args.version)
+        check_program_starts(session, ALL_USERS.folder)
+        check_high_dpi(session, ALL_USERS.folder, 144)
+        check_registry_only_entry(session, ALL_USERS)
+        check_upgrade_closes_running_copy(session, ALL_USERS, args.version)
+        check_interactive_upgrade_asks_first(session, ALL_USERS)
+        check_installed(session, ALL_USERS, args.version)
+        check_unclosable_copy_stops_setup(session, ALL_USERS)
+        check_uninstalled(session, ALL_USERS, entry["UninstallString"][1] + " /S", ALL_USERS.folder,
+                          running=start_program(session, ALL_USERS.folder)[0])
 
+        print("-- just for the current user", flush=True)
+        result = session.wine(args.setup, "/S", "/CurrentUser")
+        expect(result.returncode == 0, "setup /S /CurrentUser succeeds")
+        check_installed(session, CURRENT_USER, args.version)
+        check_registry_only_entry(session, CURRENT_USER)
+        # Without a switch an upgrade stays just for the user, in the same folder.
+        entry = check_upgrade_closes_running_copy(session, CURRENT_USER, args.version)
+        check_registry_only_entry(session, CURRENT_USER)
+        check_uninstalled(session, CURRENT_USER, entry["QuietUninstallString"][1], CURRENT_USER.folder)
+
+        print("-- into a folder of one's choice", flush=True)
         # /D= comes last and unquoted, spaces and all, as typed at a prompt
         # (Wine quotes an argument with spaces: hand it over word by word).
         # Its parent folder exists.
@@ -280,20 +537,20 @@ def main():
         session.unix_path(chosen_folder).parent.mkdir()
         result = session.wine(args.setup, "/S", *("/D=" + chosen_folder).split(" "))
         expect(result.returncode == 0, "setup /S /D= succeeds")
-        check_installed(session, chosen_folder, args.version)
+        check_installed(session, ALL_USERS, args.version, chosen_folder)
         # Installed again over it, as an update would be: into the same folder.
         result = session.wine(args.setup, "/S")
         expect(result.returncode == 0, "setup /S once more succeeds")
-        entry = check_installed(session, chosen_folder, args.version)
-        check_uninstalled(session, entry["QuietUninstallString"][1], chosen_folder)
+        entry = check_installed(session, ALL_USERS, args.version, chosen_folder)
+        check_uninstalled(session, ALL_USERS, entry["QuietUninstallString"][1], chosen_folder)
         expect(not any(session.unix_path(chosen_folder).parent.iterdir()), "the chosen folder's parent is left empty")
-    except Failure as failure:
+    except (Failure, XServerError) as failure:
         print(f"FAIL  {failure}\n      prefix kept for a look: {session.prefix}")
         session.stop()
         sys.exit(1)
     session.stop()
     shutil.rmtree(session.prefix)
-    print("setup, start and uninstall as expected")
+    print("setup, start, upgrade and uninstall as expected")
 
 
 if __name__ == "__main__":
