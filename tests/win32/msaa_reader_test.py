@@ -15,12 +15,13 @@ Usage: msaa_reader_test.py --exe tavrin.exe --reader msaa_reader.exe
 The prefix must exist (CTest's fixture makes it)."""
 
 import argparse
-import os
 import queue
 import subprocess
 import sys
 import threading
 import time
+
+from wine_session import XServer, end_wine_session, wine_environment
 
 ROLE_SYSTEM_TABLE = 0x18
 READER_TIMEOUT = 60  # Wine's first start of a program in a session is slow
@@ -35,32 +36,20 @@ def heard(kind, col, row):
 
 
 class Session:
-    """An Xvfb of our own with Wine on it."""
+    """An X server of the test's own with Wine on it."""
 
     def __init__(self, args):
         self.args = args
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen([args.xvfb, "-displayfd", str(write_end), "-screen", "0", "2000x1000x24",
-                                      "-nolisten", "tcp"], pass_fds=[write_end],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as said:
-            number = said.readline().strip()
-        if not number.isdigit():
-            self.xvfb.kill()
-            raise SystemExit("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=f":{number}", WINEPREFIX=args.prefix, WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+        self.server = XServer(args.xvfb)
+        self.env = wine_environment(args.prefix, self.server.display)
 
     def xdotool(self, *args):
         return subprocess.run([self.args.xdotool, *args], env=self.env, capture_output=True, text=True,
                               timeout=20, check=True).stdout
 
     def end(self):
-        subprocess.run([self.args.wineserver, "-k"], env=self.env, stderr=subprocess.DEVNULL, timeout=30)
-        subprocess.run([self.args.wineserver, "-w"], env=self.env, timeout=30)
-        self.xvfb.terminate()
-        self.xvfb.wait(timeout=30)
+        end_wine_session(self.args.wineserver, self.env, timeout=30)
+        self.server.stop()
 
 
 class Reader:

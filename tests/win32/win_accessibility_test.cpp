@@ -27,16 +27,6 @@ VARIANT child(LONG id)
 
 LONG childId(int col, int row) { return row * 80 + col + 1; }
 
-std::string utf8(const wchar_t* text)
-{
-    if (!text)
-        return "(null)";
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(std::size_t(size > 0 ? size - 1 : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-    return out;
-}
-
 // The IAccessible a client gets for the grid's window.
 struct Accessible {
     IAccessible* p = nullptr;
@@ -141,25 +131,11 @@ void PrintTo(const Heard& h, std::ostream* os) { *os << "event 0x" << std::hex <
 
 }  // namespace
 
-// COM on the test's thread, as a client has it; one window for the suite.
-class AccessibleTest : public FormTest {
-public:
-    static void SetUpTestSuite()
-    {
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        FormTest::SetUpTestSuite();
-    }
-    static void TearDownTestSuite()
-    {
-        FormTest::TearDownTestSuite();
-        CoUninitialize();
-    }
-
+class AccessibleTest : public ClientFormTest {
 protected:
     void SetUp() override
     {
-        FormTest::SetUp();
-        stopAnimation();
+        ClientFormTest::SetUp();
         acc_ = std::make_unique<Accessible>(grid());
         ASSERT_NE(acc_->p, nullptr);
     }

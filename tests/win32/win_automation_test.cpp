@@ -63,16 +63,6 @@ const FlatApi& api()
     return found;
 }
 
-std::string utf8(const wchar_t* text)
-{
-    if (!text)
-        return "(null)";
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(std::size_t(size > 0 ? size - 1 : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-    return out;
-}
-
 // A node of the flat API, released with it.
 class Node {
 public:
@@ -188,24 +178,11 @@ std::string nameOf(IRawElementProviderSimple* element)
 
 }  // namespace
 
-class AutomationTest : public FormTest {
-public:
-    static void SetUpTestSuite()
-    {
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        FormTest::SetUpTestSuite();
-    }
-    static void TearDownTestSuite()
-    {
-        FormTest::TearDownTestSuite();
-        CoUninitialize();
-    }
-
+class AutomationTest : public ClientFormTest {
 protected:
     void SetUp() override
     {
-        FormTest::SetUp();
-        stopAnimation();
+        ClientFormTest::SetUp();
         ASSERT_TRUE(api().nodeFromHandle && api().navigate && api().getPropertyValue && api().nodeFromVariant &&
                     api().getRuntimeId && api().nodeRelease);
     }

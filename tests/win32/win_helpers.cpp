@@ -1,5 +1,6 @@
 #include "win_helpers.h"
 
+#include <objbase.h>
 #include <windowsx.h>
 
 #include <cstring>
@@ -203,6 +204,34 @@ void FormTest::stopAnimation()
 {
     click(tavrin::layout::btnStopp);
     pump();
+}
+
+void ClientFormTest::SetUpTestSuite()
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    FormTest::SetUpTestSuite();
+}
+
+void ClientFormTest::TearDownTestSuite()
+{
+    FormTest::TearDownTestSuite();
+    CoUninitialize();
+}
+
+void ClientFormTest::SetUp()
+{
+    FormTest::SetUp();
+    stopAnimation();
+}
+
+std::string utf8(const wchar_t* text)
+{
+    if (!text)
+        return "(null)";
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(std::size_t(size > 0 ? size - 1 : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+    return out;
 }
 
 POINT FormTest::gridToScreen(int x, int y)

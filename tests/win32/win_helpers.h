@@ -100,6 +100,21 @@ protected:
     static std::unique_ptr<TfrmMain> form_;
 };
 
+// A screen reader's side of the window: COM on the test's thread, as a
+// client has it, and the field standing still.
+class ClientFormTest : public FormTest {
+public:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+protected:
+    void SetUp() override;
+};
+
+// Text from Windows as UTF-8, to compare with the texts the tests write
+// out; "(null)" for none.
+std::string utf8(const wchar_t* text);
+
 // Tests that need a window of their own, as it comes up.
 class NewFormTest : public FormTest {
 public:
