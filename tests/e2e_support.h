@@ -236,8 +236,7 @@ public:
         if (answer.pid == 0)
             return "no server answers on " + display() + ": " + answer.detail;
         if (answer.pid != ours)
-            return "a client on " + display() + " reaches another server, " + describeProcess(answer.pid) +
-                   ", not the Xvfb started here (pid " + QString::number(ours) + ")";
+            return "a client on " + display() + " reaches " + anotherServer(answer.pid, ours);
         return "a client on " + display() + " reaches it" + (answer.accepted ? QString() : ", but " + answer.detail);
     }
 
@@ -257,6 +256,12 @@ private:
     static constexpr int firstCandidate = 300;
     static constexpr int candidateCount = 700;
     static constexpr int attemptCount = 5;
+
+    static QString anotherServer(pid_t other, pid_t ours)
+    {
+        return "another server, " + describeProcess(other) + ", not the Xvfb started here (pid " +
+               QString::number(ours) + ")";
+    }
 
     static int freeDisplayFrom(int candidate)
     {
@@ -284,8 +289,7 @@ private:
             if (answer.pid == ours && answer.accepted)
                 return {};
             if (answer.pid != 0 && answer.pid != ours)
-                return "a client reaches another server, " + describeProcess(answer.pid) +
-                       ", not the Xvfb started here (pid " + QString::number(ours) + ")";
+                return "a client reaches " + anotherServer(answer.pid, ours);
             if (answer.pid == ours && answer.replied)
                 return "the Xvfb started here does not accept clients: " + answer.detail;
             if (process_.state() != QProcess::Running)

@@ -197,12 +197,12 @@ void DrawGrid::repaintNow()
 
 grid::GridPicture::Drawing DrawGrid::drawing() const
 {
-    return {&events_, cursor_.current(), GetFocus() == hwnd_, toRgb(GetSysColor(COLOR_WINDOW))};
+    return {&owner_, cursor_.current(), GetFocus() == hwnd_, toRgb(GetSysColor(COLOR_WINDOW))};
 }
 
 // ---- the current cell
 
-void DrawGrid::selectCell(grid::Cell cell, bool& canSelect) { events_.selectCell(cell.col, cell.row, canSelect); }
+void DrawGrid::selectCell(grid::Cell cell, bool& canSelect) { owner_.selectCell(cell.col, cell.row, canSelect); }
 
 void DrawGrid::invalidateCells(const Rect& cells)
 {

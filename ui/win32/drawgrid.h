@@ -18,13 +18,10 @@ namespace tavrin::win32 {
 
 class DrawGrid final : private grid::GridCursor::Owner {
 public:
-    // What the grid asks of its owner.
-    using Events = grid::GridOwner;
-
     static constexpr wchar_t className[] = L"TDrawGrid";
     static void registerClass(HINSTANCE instance);
 
-    explicit DrawGrid(Events& events) : events_(events), cursor_(*this) {}
+    explicit DrawGrid(grid::GridOwner& owner) : owner_(owner), cursor_(*this) {}
     DrawGrid(const DrawGrid&) = delete;
     DrawGrid& operator=(const DrawGrid&) = delete;
     ~DrawGrid();
@@ -46,7 +43,7 @@ public:
 
     // For assistive technology.
     bool focused() const { return hwnd_ && GetFocus() == hwnd_; }
-    std::string cellName(grid::Cell cell) { return events_.cellName(cell.col, cell.row); }
+    std::string cellName(grid::Cell cell) { return owner_.cellName(cell.col, cell.row); }
     // Makes cell current as a left click on it does, the focus given to
     // the grid only when takeFocus.
     void chooseCell(grid::Cell cell, bool takeFocus);
@@ -81,7 +78,7 @@ private:
     void paint(HDC dc, const Rect& area, HRGN region, bool onScreen);
     grid::GridPicture::Drawing drawing() const;
 
-    Events& events_;
+    grid::GridOwner& owner_;
     grid::GridCursor cursor_;
     grid::GridPicture picture_;
     HWND hwnd_ = nullptr;

@@ -11,7 +11,7 @@
 
 namespace tavrin::win32 {
 
-class TfrmMain final : private FormControls, private DrawGrid::Events {
+class TfrmMain final : private FormControls, private grid::GridOwner {
 public:
     static constexpr wchar_t className[] = L"TfrmMain";
     static constexpr UINT_PTR tmrAnimation = 1;  // the timer's id
@@ -84,7 +84,7 @@ private:
     void disableAnimation() override;
     void repaintGridNow() override { Spielfeld.repaintNow(); }
 
-    // DrawGrid::Events
+    // grid::GridOwner
     void drawCell(int aCol, int aRow, const Rect& aRect, grid::DrawState aState) override
     {
         SpielfeldDrawCell(aCol, aRow, aRect, aState);
