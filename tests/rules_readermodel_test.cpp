@@ -1,0 +1,205 @@
+// What a screen reader learns of the grid and may do with it, the same on
+// every platform: indexes, texts, states, neighbours, the cell under a
+// point, and when a reader is told. Expected values are written out here,
+// not taken from the grid's geometry.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "readermodel.h"
+#include "rules_printers.h"
+
+using namespace tavrin;
+using namespace tavrin::reader;
+using grid::Cell;
+
+namespace {
+
+TEST(ReaderIndex, CountsCellsRowAfterRowFromTheTopLeft)
+{
+    EXPECT_EQ(rowCount, 24);
+    EXPECT_EQ(columnCount, 80);
+    EXPECT_EQ(cellCount, 1920);
+    const struct {
+        Cell cell;
+        int index;
+    } rows[] = {{{0, 0}, 0}, {{1, 0}, 1}, {{79, 0}, 79}, {{0, 1}, 80}, {{5, 3}, 245}, {{79, 23}, 1919}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(indexOf(row.cell), row.index) << "cell " << row.cell.col << ", " << row.cell.row;
+        EXPECT_EQ(cellOf(row.index), row.cell) << "index " << row.index;
+    }
+    EXPECT_FALSE(isCellIndex(-1));
+    EXPECT_TRUE(isCellIndex(0));
+    EXPECT_TRUE(isCellIndex(1919));
+    EXPECT_FALSE(isCellIndex(1920));
+}
+
+TEST(ReaderTexts, AreTheProgramsGermanWords)
+{
+    EXPECT_STREQ(gridName, "Spielfeld");
+    EXPECT_STREQ(gridDescription,
+                 "80 \xC3\x97 24 Zellen in 16 Farben: Pfeiltasten, Bild auf und ab, Pos1 und Ende w\xC3\xA4hlen eine "
+                 "Zelle und markieren sie rot, die Buchstaben N, S, P, L und Z bedienen die Schaltfl\xC3\xA4"
+                 "chen.");
+    EXPECT_STREQ(buttonBarName, "Schaltfl\xC3\xA4"
+                                "chen");
+    EXPECT_STREQ(buttonBarDescription, "Schritt, Start, Stopp, leeren, Zufall");
+    EXPECT_STREQ(markActionName, "Markieren");
+    EXPECT_STREQ(markActionDescription, "Zelle rot markieren");
+}
+
+TEST(ReaderStates, OnlyTheCurrentCellIsSelectedAndFocusedOnlyWithTheGrid)
+{
+    const Cell current{3, 2};
+    EXPECT_EQ(cellStates({3, 2}, current, true), (CellStates{true, true, true, true}));
+    EXPECT_EQ(cellStates({3, 2}, current, false), (CellStates{true, true, true, false}));
+    EXPECT_EQ(cellStates({2, 3}, current, true), (CellStates{true, true, false, false}));
+    EXPECT_EQ(cellStates({4, 2}, current, false), (CellStates{true, true, false, false}));
+}
+
+struct NeighbourCase {
+    const char* name;
+    Cell from;
+    Direction direction;
+    std::optional<Cell> to;
+};
+
+class ReaderNeighbour : public testing::TestWithParam<NeighbourCase> {};
+
+TEST_P(ReaderNeighbour, StopsAtTheTablesEdgesAndReadsAcrossRowEnds)
+{
+    const NeighbourCase& c = GetParam();
+    EXPECT_EQ(neighbour(c.from, c.direction), c.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directions, ReaderNeighbour,
+    testing::Values(NeighbourCase{"LeftInside", {5, 5}, Direction::Left, Cell{4, 5}},
+                    NeighbourCase{"RightInside", {5, 5}, Direction::Right, Cell{6, 5}},
+                    NeighbourCase{"UpInside", {5, 5}, Direction::Up, Cell{5, 4}},
+                    NeighbourCase{"DownInside", {5, 5}, Direction::Down, Cell{5, 6}},
+                    NeighbourCase{"LeftAtFirstColumn", {0, 5}, Direction::Left, std::nullopt},
+                    NeighbourCase{"RightAtLastColumn", {79, 5}, Direction::Right, std::nullopt},
+                    NeighbourCase{"UpAtTopRow", {5, 0}, Direction::Up, std::nullopt},
+                    NeighbourCase{"DownAtBottomRow", {5, 23}, Direction::Down, std::nullopt},
+                    NeighbourCase{"NextAcrossRowEnd", {79, 4}, Direction::Next, Cell{0, 5}},
+                    NeighbourCase{"PreviousAcrossRowStart", {0, 5}, Direction::Previous, Cell{79, 4}},
+                    NeighbourCase{"NextAfterLastCell", {79, 23}, Direction::Next, std::nullopt},
+                    NeighbourCase{"PreviousBeforeFirstCell", {0, 0}, Direction::Previous, std::nullopt},
+                    NeighbourCase{"FirstFromAnywhere", {40, 12}, Direction::First, Cell{0, 0}},
+                    NeighbourCase{"LastFromAnywhere", {40, 12}, Direction::Last, Cell{79, 23}}),
+    [](const testing::TestParamInfo<NeighbourCase>& info) { return std::string(info.param.name); });
+
+TEST(ReaderNeighbour, NextAndPreviousAreInverseOverTheWholeTable)
+{
+    for (int index = 0; index < 1919; ++index) {
+        const std::optional<Cell> next = neighbour(cellOf(index), Direction::Next);
+        ASSERT_TRUE(next) << index;
+        EXPECT_EQ(neighbour(*next, Direction::Previous), cellOf(index)) << index;
+    }
+}
+
+TEST(ReaderHitTest, CellsOverTheCellsTheTableOverTheStripsNothingOutside)
+{
+    // The client area is 805 x 484 pixels; cells are 10 x 20, so the cells
+    // end at x 800 and y 480 and the strips fill the rest.
+    const struct {
+        Point client;
+        Hit::Kind kind;
+        Cell cell;
+    } rows[] = {
+        {{0, 0}, Hit::Cell, {0, 0}},        {{9, 19}, Hit::Cell, {0, 0}},       {{10, 20}, Hit::Cell, {1, 1}},
+        {{799, 479}, Hit::Cell, {79, 23}},  {{800, 0}, Hit::Table, {}},         {{804, 483}, Hit::Table, {}},
+        {{0, 480}, Hit::Table, {}},         {{805, 10}, Hit::Nothing, {}},      {{10, 484}, Hit::Nothing, {}},
+        {{-1, 10}, Hit::Nothing, {}},       {{10, -1}, Hit::Nothing, {}},
+    };
+    for (const auto& row : rows) {
+        const Hit hit = hitTest(row.client);
+        EXPECT_EQ(hit.kind, row.kind) << row.client.x << ", " << row.client.y;
+        if (row.kind == Hit::Cell) {
+            EXPECT_EQ(hit.cell, row.cell) << row.client.x << ", " << row.client.y;
+        }
+    }
+}
+
+TEST(ReaderNotice, EveryMoveSelectsTheFocusOnlyWithTheGrid)
+{
+    EXPECT_EQ(noticeOfMove(true), (Notice{true, true}));
+    EXPECT_EQ(noticeOfMove(false), (Notice{true, false}));
+    // Gaining the focus moves nothing: the reader hears the grid, then its
+    // current cell as focused.
+    EXPECT_EQ(noticeOfFocusGained(), (Notice{false, true}));
+}
+
+// A grid as an adapter sees it, recording what a reader asks it to do.
+class FakeGrid final : public GridAccess {
+public:
+    Cell currentCell() const override { return current; }
+    bool gridFocused() const override { return focused; }
+    void focusGrid() override { focused = true; }
+    void chooseCell(Cell cell) override
+    {
+        current = cell;
+        chosen.push_back(cell);
+    }
+    Point clientOriginOnScreen() const override { return origin; }
+    std::string cellName(Cell cell) const override
+    {
+        return std::to_string(cell.col) + "/" + std::to_string(cell.row);
+    }
+
+    Cell current{0, 0};
+    bool focused = false;
+    Point origin{100, 50};
+    std::vector<Cell> chosen;
+};
+
+TEST(GridReader, AnswersForTheGridAsItIsNow)
+{
+    FakeGrid grid;
+    GridReader reader(grid);
+    grid.current = {2, 1};
+    EXPECT_EQ(reader.currentIndex(), 82);
+    EXPECT_EQ(reader.cellName(82), "2/1");
+    EXPECT_TRUE(reader.cellStates(82).selected);
+    EXPECT_FALSE(reader.cellStates(82).focused);
+    EXPECT_EQ(reader.focusedIndex(), std::nullopt);
+    grid.focused = true;
+    EXPECT_TRUE(reader.cellStates(82).focused);
+    EXPECT_FALSE(reader.cellStates(83).selected);
+    EXPECT_EQ(reader.focusedIndex(), 82);
+}
+
+TEST(GridReader, PlacesCellsOnTheScreenFromTheClientOrigin)
+{
+    FakeGrid grid;
+    GridReader reader(grid);
+    EXPECT_EQ(reader.tableOnScreen(), (Rect{100, 50, 805, 484}));
+    EXPECT_EQ(reader.cellOnScreen(0), (Rect{100, 50, 10, 20}));
+    EXPECT_EQ(reader.cellOnScreen(82), (Rect{120, 70, 10, 20}));
+    EXPECT_EQ(reader.cellOnScreen(1919), (Rect{890, 510, 10, 20}));
+    grid.origin = {-300, 7};  // moved, partly off the screen
+    EXPECT_EQ(reader.cellOnScreen(1), (Rect{-290, 7, 10, 20}));
+    const Hit hit = reader.hitTestScreen({-285, 30});
+    EXPECT_EQ(hit.kind, Hit::Cell);
+    EXPECT_EQ(hit.cell, (Cell{1, 1}));
+    EXPECT_EQ(reader.hitTestScreen({-301, 30}).kind, Hit::Nothing);
+}
+
+TEST(GridReader, ReviewingFocusesTheGridAndOnlyMarkingChoosesACell)
+{
+    FakeGrid grid;
+    GridReader reader(grid);
+    grid.current = {4, 4};
+    reader.focus();
+    EXPECT_TRUE(grid.focused);
+    EXPECT_TRUE(grid.chosen.empty());
+    EXPECT_EQ(grid.current, (Cell{4, 4}));
+
+    reader.mark(81);
+    EXPECT_EQ(grid.chosen, std::vector<Cell>{(Cell{1, 1})});
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include "readermodel.h"
+
+namespace tavrin::reader {
+
+using grid::Cell;
+
+CellStates cellStates(Cell cell, Cell current, bool gridFocused)
+{
+    CellStates states;
+    states.selected = cell == current;
+    states.focused = states.selected && gridFocused;
+    return states;
+}
+
+std::optional<Cell> neighbour(Cell from, Direction direction)
+{
+    const int index = indexOf(from);
+    Cell to = from;
+    switch (direction) {
+    case Direction::Left: --to.col; break;
+    case Direction::Right: ++to.col; break;
+    case Direction::Up: --to.row; break;
+    case Direction::Down: ++to.row; break;
+    case Direction::Next: return isCellIndex(index + 1) ? std::optional(cellOf(index + 1)) : std::nullopt;
+    case Direction::Previous: return isCellIndex(index - 1) ? std::optional(cellOf(index - 1)) : std::nullopt;
+    case Direction::First: return cellOf(0);
+    case Direction::Last: return cellOf(cellCount - 1);
+    }
+    if (to.col < 0 || to.col >= columnCount || to.row < 0 || to.row >= rowCount)
+        return std::nullopt;
+    return to;
+}
+
+Hit hitTest(Point client)
+{
+    if (!Rect{0, 0, grid::clientSize.width, grid::clientSize.height}.contains(client))
+        return {};
+    if (!grid::allCells.contains(client))
+        return {Hit::Table, {}};
+    return {Hit::Cell, grid::cellAt(client)};
+}
+
+CellStates GridReader::cellStates(int index) const
+{
+    return reader::cellStates(cellOf(index), grid_.currentCell(), grid_.gridFocused());
+}
+
+std::optional<int> GridReader::focusedIndex() const
+{
+    if (!grid_.gridFocused())
+        return std::nullopt;
+    return currentIndex();
+}
+
+Rect GridReader::tableOnScreen() const
+{
+    const Point origin = grid_.clientOriginOnScreen();
+    return {origin.x, origin.y, grid::clientSize.width, grid::clientSize.height};
+}
+
+Rect GridReader::cellOnScreen(int index) const
+{
+    const Point origin = grid_.clientOriginOnScreen();
+    return grid::cellRect(cellOf(index)).translated(origin.x, origin.y);
+}
+
+Hit GridReader::hitTestScreen(Point screen) const
+{
+    const Point origin = grid_.clientOriginOnScreen();
+    return hitTest({screen.x - origin.x, screen.y - origin.y});
+}
+
+}  // namespace tavrin::reader

@@ -1,0 +1,139 @@
+// What a screen reader may learn of the field grid and do with it, the same
+// on every platform: the grid as a table of cells counted row after row,
+// their names, states and places, the neighbour in each direction, the cell
+// under a point, the one action that marks a cell, and when a reader is
+// told of a change. Each platform's accessibility API (AT-SPI through Qt,
+// MSAA, UI Automation) is a thin adapter that translates this into its own
+// terms; none of them decides anything of its own.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "geometry.h"
+#include "gridgeometry.h"
+
+namespace tavrin::reader {
+
+// ---- the table and its cells
+
+constexpr int rowCount = grid::RowCount;
+constexpr int columnCount = grid::ColCount;
+constexpr int cellCount = rowCount * columnCount;
+
+// A reader's index of a cell: 0 for the top-left one, row after row.
+constexpr int indexOf(grid::Cell cell) { return cell.row * columnCount + cell.col; }
+constexpr bool isCellIndex(int index) { return index >= 0 && index < cellCount; }
+// Only for indexes that isCellIndex accepts.
+constexpr grid::Cell cellOf(int index) { return {index % columnCount, index / columnCount}; }
+
+// ---- what a reader hears (UTF-8)
+
+// The grid paints everything itself, so a reader learns what it is here.
+constexpr char gridName[] = "Spielfeld";
+constexpr char gridDescription[] =
+    "80 × 24 Zellen in 16 Farben: Pfeiltasten, Bild auf und ab, Pos1 und Ende wählen eine Zelle und "
+    "markieren sie rot, die Buchstaben N, S, P, L und Z bedienen die Schaltflächen.";
+constexpr char buttonBarName[] = "Schaltflächen";
+constexpr char buttonBarDescription[] = "Schritt, Start, Stopp, leeren, Zufall";
+// A cell's one action: it becomes the current cell and turns red, as a
+// click on it does.
+constexpr char markActionName[] = "Markieren";
+constexpr char markActionDescription[] = "Zelle rot markieren";
+
+// ---- states
+
+struct CellStates {
+    bool selectable = true;
+    bool focusable = true;
+    bool selected = false;  // the current cell
+    bool focused = false;   // the current cell while the grid has the focus
+    friend constexpr bool operator==(CellStates a, CellStates b)
+    {
+        return a.selectable == b.selectable && a.focusable == b.focusable && a.selected == b.selected &&
+               a.focused == b.focused;
+    }
+};
+
+CellStates cellStates(grid::Cell cell, grid::Cell current, bool gridFocused);
+
+// ---- places
+
+// Where a reader goes from a cell. First and Last are the table's first and
+// last cell, wherever the start; Next and Previous go in reading order,
+// across the end of a row. Nothing lies past an edge: the table does not
+// wrap as the field does.
+enum class Direction { Left, Right, Up, Down, Next, Previous, First, Last };
+std::optional<grid::Cell> neighbour(grid::Cell from, Direction direction);
+
+// What lies under a point of the grid's client area: nothing outside it, a
+// cell over the cells, the table itself over the strips beside them.
+struct Hit {
+    enum Kind { Nothing, Table, Cell } kind = Nothing;
+    grid::Cell cell;  // for Cell
+};
+Hit hitTest(Point client);
+
+// ---- when a reader is told
+
+// What a reader is told of the current cell: that it is the selected one
+// (on every move, with or without the focus), and that it has the focus
+// (only while the grid has it, and when the grid gains it, after the grid
+// itself). Nothing is told per animation step: names are read when asked
+// for, so they always describe the field as it is.
+struct Notice {
+    bool selection = false;
+    bool focus = false;
+    friend constexpr bool operator==(Notice a, Notice b) { return a.selection == b.selection && a.focus == b.focus; }
+};
+constexpr Notice noticeOfMove(bool gridFocused) { return {true, gridFocused}; }
+constexpr Notice noticeOfFocusGained() { return {false, true}; }
+
+// ---- the grid, as the adapters reach it
+
+// The little of the grid a reader's adapter needs; the grid's window
+// implements it, so that no adapter depends on the grid's class.
+class GridAccess {
+public:
+    virtual grid::Cell currentCell() const = 0;
+    virtual bool gridFocused() const = 0;
+    // Gives the grid the keyboard focus; its current cell stays.
+    virtual void focusGrid() = 0;
+    // Makes cell current as a left click on it does (the owner marks it
+    // red); the focus stays where it is.
+    virtual void chooseCell(grid::Cell cell) = 0;
+    // Where the top-left of the grid's client area lies on the screen.
+    virtual Point clientOriginOnScreen() const = 0;
+    // The cell in words, as the grid's owner names it (UTF-8).
+    virtual std::string cellName(grid::Cell cell) const = 0;
+
+protected:
+    ~GridAccess() = default;
+};
+
+// The model over one grid: what each adapter asks, in a reader's terms.
+class GridReader {
+public:
+    explicit GridReader(GridAccess& grid) : grid_(grid) {}
+
+    std::string cellName(int index) const { return grid_.cellName(cellOf(index)); }
+    CellStates cellStates(int index) const;
+    int currentIndex() const { return indexOf(grid_.currentCell()); }
+    // The focused cell's index, or none while the grid lacks the focus.
+    std::optional<int> focusedIndex() const;
+
+    // On the screen: the client area, and one cell (grid lines included).
+    Rect tableOnScreen() const;
+    Rect cellOnScreen(int index) const;
+    Hit hitTestScreen(Point screen) const;
+
+    // A reader reviewing the field moves the focus to the grid, never the
+    // mark; marking is the explicit action.
+    void focus() { grid_.focusGrid(); }
+    void mark(int index) { grid_.chooseCell(cellOf(index)); }
+
+private:
+    GridAccess& grid_;
+};
+
+}  // namespace tavrin::reader
