@@ -136,7 +136,8 @@ private slots:
             expected[x][10] = 7;
         QList<Raum> shownAtTicks;
         QSignalSpy ticks(&window->tmrAnimation, &QTimer::timeout);
-        connect(&window->tmrAnimation, &QTimer::timeout, window.get(),
+        QObject watching;  // the connection ends with this test
+        connect(&window->tmrAnimation, &QTimer::timeout, &watching,
                 [&] { shownAtTicks.append(shownField(*window->Spielfeld)); });
         // One drag, handled before any tick can come.
         DrawGrid& grid = *window->Spielfeld;

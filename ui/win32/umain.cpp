@@ -288,7 +288,8 @@ void TfrmMain::restAnimation()
 void TfrmMain::wakeAnimation()
 {
     // The timer is not set while resting, so this starts a fresh period.
-    SetTimer(hwnd_, tmrAnimation, layout::timerInterval, nullptr);
+    if (hwnd_)
+        SetTimer(hwnd_, tmrAnimation, layout::timerInterval, nullptr);
 }
 
 }  // namespace tavrin::win32
