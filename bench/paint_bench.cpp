@@ -40,7 +40,7 @@ protected:
 struct StillWindow {
     StillWindow()
     {
-        window.tmrAnimation.stop();
+        window.btnStoppClick();
         showExposed(window);
         tavrin::Zufall(tavrin::A);
     }

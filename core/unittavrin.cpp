@@ -21,6 +21,8 @@ void Leeren(Raum& R) { std::memset(R.bytes, 0, sizeof R.bytes); }
 
 void Kopieren(const Raum& Von, Raum& Nach) { std::memcpy(Nach.bytes, Von.bytes, sizeof Nach.bytes); }
 
+bool Gleich(const Raum& R1, const Raum& R2) { return std::memcmp(R1.bytes, R2.bytes, sizeof R1.bytes) == 0; }
+
 namespace {
 
 // Frees the nodes of a ring that is still being built: from the anchor along

@@ -34,9 +34,10 @@ struct Raum {
 };
 static_assert(sizeof(Raum) == 1920, "a field is 1920 bytes, one per cell");
 
-// Whole fields are cleared and copied as one block.
+// Whole fields are cleared, copied and compared as one block.
 void Leeren(Raum& R);
 void Kopieren(const Raum& Von, Raum& Nach);
+bool Gleich(const Raum& R1, const Raum& R2);
 
 // One node of a coordinate ring.
 struct Inhalt;

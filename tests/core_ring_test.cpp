@@ -141,14 +141,23 @@ INSTANTIATE_TEST_SUITE_P(Cells, FieldLayout,
                          ::testing::Values(LayoutCase{1, 1, 0}, LayoutCase{1, 2, 1}, LayoutCase{2, 1, 24},
                                            LayoutCase{80, 24, 1919}, LayoutCase{37, 11, 36 * 24 + 10}));
 
-TEST(Field, ClearsAndCopiesAsWholeBlocks)
+TEST(Field, ClearsCopiesAndComparesAsWholeBlocks)
 {
     Raum von{};
     for (std::size_t i = 0; i < sizeof von.bytes; ++i)
         von.bytes[i] = static_cast<S>(i % 16);
     Raum nach{};
+    EXPECT_FALSE(Gleich(von, nach));
     Kopieren(von, nach);
     EXPECT_EQ(0, std::memcmp(von.bytes, nach.bytes, sizeof von.bytes));
+    EXPECT_TRUE(Gleich(von, nach));
+    // The first and the last byte count too.
+    nach[1][1] = 15;
+    EXPECT_FALSE(Gleich(von, nach));
+    nach[1][1] = 0;
+    nach[80][24] = 0;
+    EXPECT_FALSE(Gleich(von, nach));
+    EXPECT_FALSE(Gleich(nach, von));
     Leeren(nach);
     for (S s : nach.bytes)
         ASSERT_EQ(s, 0);

@@ -20,21 +20,33 @@ namespace {
 using Steps = std::vector<std::string>;
 
 // Records the controls' calls; onRepaint and onDisable look at the fields
-// and rings at that moment.
+// and rings at that moment. `armed` is the timer that wakes the program.
 class RecordingControls final : public FormControls {
 public:
     bool animationEnabled() const override { return enabled; }
     void enableAnimation() override
     {
         steps.push_back("enable");
-        enabled = true;
+        enabled = armed = true;
     }
     void disableAnimation() override
     {
         steps.push_back("disable");
-        enabled = false;
+        enabled = armed = false;
         if (onDisable)
             onDisable();
+    }
+    void restAnimation() override
+    {
+        steps.push_back("rest");
+        EXPECT_TRUE(enabled && armed) << "rests only a running, armed timer";
+        armed = false;
+    }
+    void wakeAnimation() override
+    {
+        steps.push_back("wake");
+        EXPECT_TRUE(enabled && !armed) << "wakes only a running, resting timer";
+        armed = true;
     }
     void repaintGridNow() override
     {
@@ -44,6 +56,7 @@ public:
     }
 
     bool enabled = true;  // the timer is enabled from creation
+    bool armed = true;
     Steps steps;
     std::function<void()> onRepaint;
     std::function<void()> onDisable;
@@ -133,7 +146,7 @@ class StartClick : public HandlersTest, public ::testing::WithParamInterface<Sta
 
 TEST_P(StartClick, EnablesOnlyAStoppedTimer)
 {
-    controls.enabled = GetParam().running;
+    controls.enabled = controls.armed = GetParam().running;
     putBlock(A);
     const Raum before = copyOf(A);
     handlers.btnStartClick();
@@ -166,7 +179,7 @@ class LeerClick : public HandlersTest, public ::testing::WithParamInterface<bool
 
 TEST_P(LeerClick, ClearsBothFieldsBeforeTheRepaintInEitherState)
 {
-    controls.enabled = GetParam();
+    controls.enabled = controls.armed = GetParam();
     putBlock(A);
     putBlock(B);
     bool clearAtRepaint = false;
@@ -255,6 +268,290 @@ TEST_F(HandlersTest, SpielAfterFormCloseLeavesTheNextFieldAlone)
     const Raum bBefore = copyOf(B);
     Spiel(A, B);
     EXPECT_TRUE(same(B, bBefore));
+}
+
+// ---- resting: a running animation whose field steps to itself disarms its
+// timer until something changes the field
+
+namespace {
+
+enum class Field { LoneRedCell, Empty, Block };
+
+void put(Field field)
+{
+    Leeren(A);
+    Leeren(B);
+    if (field == Field::LoneRedCell)
+        A[1][1] = 7;
+    else if (field == Field::Block)
+        putBlock(A);
+}
+
+void select(FormHandlers& handlers, int col, int row)
+{
+    bool canSelect = true;
+    handlers.SpielfeldSelectCell(col, row, canSelect);
+}
+
+}  // namespace
+
+struct TickCase {
+    const char* name;
+    bool running;
+    Field field;
+    Steps steps;
+    bool resting;
+};
+
+class TickRest : public HandlersTest, public ::testing::WithParamInterface<TickCase> {};
+
+TEST_P(TickRest, AStepThatGivesBackItsFieldRestsARunningAnimation)
+{
+    const TickCase& c = GetParam();
+    controls.enabled = controls.armed = c.running;
+    put(c.field);
+    const Raum before = copyOf(A);
+    Raum shown{};
+    controls.onRepaint = [&] { Kopieren(A, shown); };
+    handlers.Auswerten();
+    EXPECT_EQ(controls.steps, c.steps);
+    EXPECT_EQ(handlers.resting(), c.resting);
+    EXPECT_EQ(controls.enabled, c.running) << "resting leaves the animation on";
+    EXPECT_EQ(controls.armed, c.running && !c.resting);
+    // The step itself is the same, resting or not.
+    EXPECT_TRUE(same(shown, before));
+    EXPECT_TRUE(same(A, stepped(before)));
+    EXPECT_TRUE(same(B, A));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, TickRest,
+    ::testing::Values(TickCase{"running_start_field", true, Field::LoneRedCell, {"repaint", "rest"}, true},
+                      TickCase{"running_empty_field", true, Field::Empty, {"repaint", "rest"}, true},
+                      TickCase{"running_changing_field", true, Field::Block, {"repaint"}, false},
+                      TickCase{"stopped_start_field", false, Field::LoneRedCell, {"repaint"}, false},
+                      TickCase{"stopped_empty_field", false, Field::Empty, {"repaint"}, false}),
+    [](const ::testing::TestParamInfo<TickCase>& info) { return std::string(info.param.name); });
+
+struct RestCase {
+    const char* name;
+    std::function<void(FormHandlers&)> act;
+    Steps steps;
+    bool resting;
+    bool running;
+};
+
+// From a start field that has rested after its first tick.
+class WhileResting : public HandlersTest, public ::testing::WithParamInterface<RestCase> {
+protected:
+    void SetUp() override
+    {
+        HandlersTest::SetUp();
+        put(Field::LoneRedCell);
+        handlers.Auswerten();
+        ASSERT_TRUE(handlers.resting());
+        controls.steps.clear();
+    }
+};
+
+TEST_P(WhileResting, WhatChangesTheFieldWakesTheTimer)
+{
+    const RestCase& c = GetParam();
+    c.act(handlers);
+    EXPECT_EQ(controls.steps, c.steps);
+    EXPECT_EQ(handlers.resting(), c.resting);
+    EXPECT_EQ(controls.enabled, c.running);
+    EXPECT_EQ(controls.armed, c.running && !c.resting);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, WhileResting,
+    ::testing::Values(
+        RestCase{"marking_a_black_cell", [](FormHandlers& h) { select(h, 41, 6); }, {"wake"}, false, true},
+        RestCase{"marking_the_red_cell_changes_nothing", [](FormHandlers& h) { select(h, 0, 0); }, {}, true, true},
+        RestCase{"leer", [](FormHandlers& h) { h.btnLeerClick(); }, {"repaint", "wake"}, false, true},
+        RestCase{"zufall", [](FormHandlers& h) { h.btnZufallClick(); }, {"repaint", "wake"}, false, true},
+        RestCase{"start_changes_nothing", [](FormHandlers& h) { h.btnStartClick(); }, {}, true, true},
+        RestCase{"a_step_gives_the_same_field", [](FormHandlers& h) { h.Auswerten(); }, {"repaint"}, true, true},
+        RestCase{"stopp", [](FormHandlers& h) { h.btnStoppClick(); }, {"disable", "repaint"}, false, false},
+        RestCase{"close", [](FormHandlers& h) { h.FormClose(); }, {"disable"}, false, false}),
+    [](const ::testing::TestParamInfo<RestCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HandlersTest, StartAfterARestedStoppRestsAgainAfterOneTick)
+{
+    put(Field::LoneRedCell);
+    handlers.Auswerten();
+    handlers.btnStoppClick();
+    handlers.btnStartClick();
+    handlers.Auswerten();
+    EXPECT_EQ(controls.steps, (Steps{"repaint", "rest", "disable", "repaint", "enable", "repaint", "rest"}));
+    EXPECT_TRUE(handlers.resting());
+}
+
+namespace {
+
+// A timer on a clock of its own, in ms: while armed it ticks every period,
+// counted from the moment it was armed. A program that never rests is the
+// same timer ignoring rest and wake.
+class ClockControls final : public FormControls {
+public:
+    static constexpr int period = 40;
+
+    explicit ClockControls(bool rests) : rests_(rests) {}
+
+    bool animationEnabled() const override { return enabled_; }
+    void enableAnimation() override
+    {
+        enabled_ = true;
+        nextTick_ = now_ + period;
+    }
+    void disableAnimation() override
+    {
+        enabled_ = false;
+        nextTick_ = never;
+    }
+    void restAnimation() override
+    {
+        if (rests_)
+            nextTick_ = never;
+    }
+    void wakeAnimation() override
+    {
+        if (rests_)
+            nextTick_ = now_ + period;
+    }
+    void repaintGridNow() override
+    {
+        // The picture a person sees: each distinct one once.
+        if (pictures.empty() || !same(pictures.back(), A))
+            pictures.push_back(copyOf(A));
+    }
+
+    // Every tick due until `t`, then the clock stands at `t`.
+    void runUntil(int t, FormHandlers& handlers)
+    {
+        while (nextTick_ <= t) {
+            now_ = nextTick_;
+            nextTick_ += period;
+            ticks.push_back(now_);
+            handlers.Auswerten();
+        }
+        now_ = t;
+    }
+
+    std::vector<int> ticks;
+    std::vector<Raum> pictures;
+
+private:
+    static constexpr int never = 1 << 30;
+    bool rests_;
+    bool enabled_ = false;
+    int now_ = 0;
+    int nextTick_ = never;
+};
+
+struct TimedCommand {
+    int at;
+    std::function<void(FormHandlers&)> act;
+};
+
+void markRowOfThree(FormHandlers& h)  // settles after ten steps
+{
+    for (int col = 8; col <= 10; ++col)
+        select(h, col, 9);
+}
+
+void markBlockOfNine(FormHandlers& h)  // never settles: two fields in turn
+{
+    for (int col = 8; col <= 10; ++col)
+        for (int row = 8; row <= 10; ++row)
+            select(h, col, row);
+}
+
+// A session as a user might have it; the times are chosen so that a program
+// with and one without rest make the same number of steps between two
+// commands (a wake shifts the ticks by less than a period).
+const std::vector<TimedCommand> session = {
+    {1013, markRowOfThree},
+    {2017, [](FormHandlers& h) { h.btnLeerClick(); }},
+    {2500, markBlockOfNine},
+    {2990, [](FormHandlers& h) { h.btnStoppClick(); }},
+    {3010, [](FormHandlers& h) { h.btnStartClick(); }},
+    {3203, [](FormHandlers& h) { h.Auswerten(); }},  // "Nächster Zeittakt"
+    {3500, [](FormHandlers& h) { h.btnLeerClick(); }},
+    {3620, [](FormHandlers& h) { h.Auswerten(); }},
+    {3700, [](FormHandlers& h) { select(h, 41, 6); }},
+    {3750, [](FormHandlers& h) { select(h, 41, 6); }},  // red already
+};
+constexpr int sessionEnd = 4000;
+
+struct SessionRun {
+    std::vector<int> ticks;
+    std::vector<Raum> pictures;
+    Raum last;
+    bool resting;
+};
+
+SessionRun runSession(bool rests)
+{
+    ClockControls clock(rests);
+    FormHandlers handlers(clock);
+    // As the window comes up: the timer armed at 0, the fields clear, the
+    // grid's first cell marked.
+    clock.enableAnimation();
+    Leeren(A);
+    Leeren(B);
+    select(handlers, 0, 0);
+    for (const TimedCommand& command : session) {
+        clock.runUntil(command.at, handlers);
+        command.act(handlers);
+    }
+    clock.runUntil(sessionEnd, handlers);
+    return {clock.ticks, clock.pictures, copyOf(A), handlers.resting()};
+}
+
+std::vector<int> every40(int first, int count)
+{
+    std::vector<int> times;
+    for (int i = 0; i < count; ++i)
+        times.push_back(first + 40 * i);
+    return times;
+}
+
+std::vector<int> joined(std::initializer_list<std::vector<int>> parts)
+{
+    std::vector<int> all;
+    for (const std::vector<int>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+}  // namespace
+
+// Over a whole session the program that rests shows the same pictures in the
+// same order as one that never rests, and its timer keeps every rule: no
+// tick at rest, the first a full period after the change that ends a rest
+// and every period from there, Start after Stopp a full period from the
+// click, Start while running and a step at rest changing nothing.
+TEST_F(HandlersTest, ASessionWithRestsLooksLikeOneWithout)
+{
+    const SessionRun resting = runSession(true);
+    const SessionRun busy = runSession(false);
+
+    EXPECT_EQ(resting.ticks, joined({{40},                // the start field rests at once
+                                     every40(1053, 11),   // the row settles on the 11th step
+                                     {2057},              // the cleared field rests
+                                     every40(2540, 12),   // the block, until Stopp
+                                     every40(3050, 12),   // Start: a full period on; Leer leaves it
+                                     {3530},              // so its first tick finds the empty field
+                                     {3740}}));           // the mark on black: one tick
+    EXPECT_EQ(busy.ticks.size(), std::size_t(2990 / 40 + (sessionEnd - 3010) / 40));
+
+    ASSERT_EQ(resting.pictures.size(), busy.pictures.size());
+    for (std::size_t i = 0; i < busy.pictures.size(); ++i)
+        EXPECT_TRUE(same(resting.pictures[i], busy.pictures[i])) << "picture " << i;
+    EXPECT_TRUE(same(resting.last, busy.last));
+    EXPECT_TRUE(resting.resting);
 }
 
 // ---- what SpielfeldDrawCell fills a cell with, and a cell in words

@@ -33,7 +33,7 @@ private slots:
     void init()
     {
         window = std::make_unique<TfrmMain>();
-        window->tmrAnimation.stop();
+        window->btnStoppClick();
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));

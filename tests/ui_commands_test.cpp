@@ -34,6 +34,15 @@ Raum stepped(const Raum& from)
     return next;
 }
 
+// A 3 x 3 block of red cells at columns and rows 9 to 11: the field then
+// alternates between two generations and never rests.
+void putRedBlock()
+{
+    for (int x = 9; x <= 11; ++x)
+        for (int y = 9; y <= 11; ++y)
+            A[x][y] = 7;
+}
+
 }  // namespace
 
 class CommandsTest : public QObject {
@@ -60,19 +69,95 @@ private slots:
     void startsRunningWithTheTopLeftCellMarked()
     {
         window = std::make_unique<TfrmMain>();
+        QVERIFY(window->animationRunning());
         QVERIFY(window->tmrAnimation.isActive());
         QCOMPARE(window->tmrAnimation.timerType(), Qt::PreciseTimer);
         Raum expectedStart{};
         expectedStart[1][1] = 7;
         QVERIFY(sameField(A, expectedStart));
         QVERIFY(sameField(B, Raum{}));
-        // Ticks leave a lone red cell as it is.
+        // A tick leaves a lone red cell as it is; from then on the field
+        // rests: the animation runs, but its timer wakes nobody.
         window->show();
         QSignalSpy ticks(&window->tmrAnimation, &QTimer::timeout);
         QVERIFY(ticks.wait(1000));
-        QTRY_VERIFY(ticks.count() >= 2);
+        QCOMPARE(ticks.count(), 1);
+        QVERIFY(window->resting());
+        QVERIFY(window->animationRunning());
+        QVERIFY(!window->tmrAnimation.isActive());
+        QVERIFY(!ticks.wait(10 * 40));
         QVERIFY(sameField(A, expectedStart));
         QVERIFY(sameField(shownField(*window->Spielfeld), expectedStart));
+    }
+
+    // The one change the grid does not repaint at once, a mark on its
+    // current cell, shows with the next tick, at rest as when not.
+    void aMarkOnTheCurrentCellAtRestShowsWithTheNextTick()
+    {
+        window = std::make_unique<TfrmMain>();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->btnLeer->click();
+        window->Spielfeld->setFocus();  // the grid paints its current cell now, not on the click
+        QTRY_VERIFY(window->resting());
+        QVERIFY(sameField(shownField(*window->Spielfeld), Raum{}));
+        QSignalSpy ticks(&window->tmrAnimation, &QTimer::timeout);
+        QTest::mouseClick(window->Spielfeld, Qt::LeftButton, {}, cellCentre(*window->Spielfeld, 0, 0));  // the current cell
+        Raum marked{};
+        marked[1][1] = 7;
+        QVERIFY(sameField(A, marked));
+        QVERIFY(!window->resting());
+        QVERIFY(window->tmrAnimation.isActive());
+        QVERIFY(window->tmrAnimation.remainingTime() > 30);  // a full period from the change
+        QVERIFY(sameField(shownField(*window->Spielfeld), Raum{}));
+        QVERIFY(ticks.wait(1000));
+        QCOMPARE(ticks.count(), 1);
+        QVERIFY(sameField(shownField(*window->Spielfeld), marked));
+        // A lone red cell: at rest again after that one tick.
+        QVERIFY(window->resting());
+        QVERIFY(!ticks.wait(10 * 40));
+    }
+
+    // After a rest, a change runs on as if there had been no rest: every tick
+    // shows the next generation of the changed field, each a period apart,
+    // until the field rests again, on the picture a program that never
+    // rests would go on showing.
+    void aChangeAfterARestGoesOnAsWithoutOne()
+    {
+        window = std::make_unique<TfrmMain>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->btnLeer->click();
+        QTRY_VERIFY(window->resting());
+        // The row of three red cells needs ten steps to come to rest.
+        Raum expected{};
+        for (int x = 9; x <= 11; ++x)
+            expected[x][10] = 7;
+        QList<Raum> shownAtTicks;
+        QSignalSpy ticks(&window->tmrAnimation, &QTimer::timeout);
+        QObject watching;  // the connection ends with this test
+        connect(&window->tmrAnimation, &QTimer::timeout, &watching,
+                [&] { shownAtTicks.append(shownField(*window->Spielfeld)); });
+        // One drag, handled before any tick can come.
+        DrawGrid& grid = *window->Spielfeld;
+        QTest::mousePress(&grid, Qt::LeftButton, {}, cellCentre(grid, 8, 9));
+        QTest::mouseMove(&grid, cellCentre(grid, 9, 9));
+        QTest::mouseMove(&grid, cellCentre(grid, 10, 9));
+        QTest::mouseRelease(&grid, Qt::LeftButton, {}, cellCentre(grid, 10, 9));
+        QCOMPARE(ticks.count(), 0);
+        QVERIFY(sameField(A, expected));
+        QTRY_VERIFY_WITH_TIMEOUT(window->resting(), 5000);
+        QCOMPARE(ticks.count(), 11);
+        for (int tick = 0; tick < 11; ++tick) {
+            QVERIFY2(sameField(shownAtTicks[tick], expected), qPrintable(QString("tick %1").arg(tick + 1)));
+            expected = stepped(expected);
+        }
+        // The eleventh step gave back the tenth generation.
+        QVERIFY(sameField(stepped(expected), expected));
+        QVERIFY(sameField(A, expected));
+        QVERIFY(sameField(shownField(*window->Spielfeld), expected));
+        QVERIFY(!ticks.wait(10 * 40));
     }
 
     void nextStepShowsTheGenerationSteppedFrom()
@@ -209,16 +294,43 @@ private slots:
     void startKeepsTheRhythmOfARunningTimer()
     {
         window = std::make_unique<TfrmMain>();
+        putRedBlock();  // so that the timer keeps ticking
         // Restarting would put the next tick a full period away again, and
         // Start held down (key repeat) would then hold the animation still.
         QTRY_VERIFY(window->tmrAnimation.remainingTime() <= 25);
         window->btnStart->click();
         QVERIFY(window->tmrAnimation.remainingTime() <= 25);
         window->btnStopp->click();
+        QVERIFY(!window->animationRunning());
         QVERIFY(!window->tmrAnimation.isActive());
         window->btnStart->click();
+        QVERIFY(window->animationRunning());
         QVERIFY(window->tmrAnimation.isActive());
         QVERIFY(window->tmrAnimation.remainingTime() > 30);  // a full period from the click
+    }
+
+    // The same at rest: Start leaves a resting animation at rest, and after
+    // Stopp it starts a full period from the click; the tick then finds the
+    // field still and rests again.
+    void startAndStoppAtRest()
+    {
+        window = std::make_unique<TfrmMain>();
+        QTRY_VERIFY(window->resting());
+        window->btnStart->click();
+        QVERIFY(window->resting());
+        QVERIFY(window->animationRunning());
+        QVERIFY(!window->tmrAnimation.isActive());
+        window->btnStopp->click();
+        QVERIFY(!window->resting());
+        QVERIFY(!window->animationRunning());
+        QSignalSpy ticks(&window->tmrAnimation, &QTimer::timeout);
+        window->btnStart->click();
+        QVERIFY(window->tmrAnimation.isActive());
+        QVERIFY(window->tmrAnimation.remainingTime() > 30);
+        QVERIFY(ticks.wait(1000));
+        QCOMPARE(ticks.count(), 1);
+        QVERIFY(window->resting());
+        QVERIFY(window->animationRunning());
     }
 
     void aRunningAnimationStepsOnItsOwn()
@@ -229,7 +341,7 @@ private slots:
         window->btnStart->click();
         QSignalSpy ticks(&window->tmrAnimation, &QTimer::timeout);
         // Stop right after the first tick's step.
-        connect(&window->tmrAnimation, &QTimer::timeout, window.get(), [this] { window->tmrAnimation.stop(); });
+        connect(&window->tmrAnimation, &QTimer::timeout, window.get(), [this] { window->btnStopp->click(); });
         QTRY_COMPARE(ticks.count(), 1);
         QVERIFY(sameField(A, stepped(before)));
     }
@@ -254,13 +366,25 @@ private slots:
         QVERIFY2(growth < 256, qPrintable(QString("grew by %1 pages").arg(growth)));
     }
 
+    void closingWhileRunningStopsTheTimerFirst_data()
+    {
+        QTest::addColumn<bool>("resting");
+        QTest::newRow("ticking") << false;
+        QTest::newRow("resting") << true;
+    }
     void closingWhileRunningStopsTheTimerFirst()
     {
+        QFETCH(bool, resting);
         window = std::make_unique<TfrmMain>();
+        if (!resting)
+            putRedBlock();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QVERIFY(window->tmrAnimation.isActive());
+        QTRY_COMPARE(window->resting(), resting);
+        QVERIFY(window->animationRunning());
+        QCOMPARE(window->tmrAnimation.isActive(), !resting);
         QVERIFY(window->close());
+        QVERIFY(!window->animationRunning());
         QVERIFY(!window->tmrAnimation.isActive());
     }
 };

@@ -128,12 +128,24 @@ private slots:
             // generation behind A.
             if (repainted)
                 QVERIFY2(sameField(shownField(*grid), A), qPrintable(QString("event %1, seed %2").arg(i).arg(seed)));
-            if (i % 50 == 0)
+            if (i % 50 == 0) {
                 QApplication::processEvents();  // lets real ticks and deferred repaints through
+                // A field at rest is on screen as it is.
+                if (window->resting())
+                    QVERIFY2(sameField(shownField(*grid), A), qPrintable(QString("event %1, seed %2").arg(i).arg(seed)));
+            }
 
             QVERIFY2(fieldValid(A) && fieldValid(B), qPrintable(QString("event %1, seed %2").arg(i).arg(seed)));
-            QVERIFY2(window->tmrAnimation.isActive() == running,
+            QVERIFY2(window->animationRunning() == running, qPrintable(QString("event %1, seed %2").arg(i).arg(seed)));
+            // The timer is set exactly while the animation runs and the field
+            // does not rest, and a field only rests where a step changes nothing.
+            QVERIFY2(window->tmrAnimation.isActive() == (running && !window->resting()),
                      qPrintable(QString("event %1, seed %2").arg(i).arg(seed)));
+            if (window->resting()) {
+                Raum next{};
+                Spiel(A, next);
+                QVERIFY2(sameField(next, A), qPrintable(QString("event %1, seed %2").arg(i).arg(seed)));
+            }
             QVERIFY(window->isVisible());
         }
         window->btnStopp->click();

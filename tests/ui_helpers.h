@@ -51,6 +51,12 @@ inline tavrin::Raum shownField(DrawGrid& grid)
     return shown;
 }
 
+// The centre of a cell, in the grid widget's coordinates (inside its frame).
+inline QPoint cellCentre(DrawGrid& grid, int col, int row)
+{
+    return DrawGrid::cellRect(col, row).center() + grid.clientRect().topLeft();
+}
+
 inline bool sameField(const tavrin::Raum& a, const tavrin::Raum& b)
 {
     return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;

@@ -58,7 +58,7 @@ private:
     void showWindow()
     {
         window = std::make_unique<TfrmMain>();
-        window->tmrAnimation.stop();
+        window->btnStoppClick();
         grid = window->Spielfeld;
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

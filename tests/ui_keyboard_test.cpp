@@ -20,7 +20,7 @@ private:
     void showActiveWindow()
     {
         window = std::make_unique<TfrmMain>();
-        window->tmrAnimation.stop();
+        window->btnStoppClick();
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -123,6 +123,7 @@ private slots:
         const Clicks clicks = watchClicks();
         QTest::keyClick(window->btnStopp, Qt::Key_Space);
         QCOMPARE(clicks.clicked(), QStringList{"btnStopp"});
+        QVERIFY(!window->animationRunning());
         QVERIFY(!window->tmrAnimation.isActive());
     }
 

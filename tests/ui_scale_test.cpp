@@ -42,7 +42,7 @@ private slots:
     void init()
     {
         window = std::make_unique<TfrmMain>();
-        window->tmrAnimation.stop();
+        window->btnStoppClick();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         scale = window->devicePixelRatioF();

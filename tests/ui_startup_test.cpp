@@ -47,7 +47,7 @@ private slots:
         whenShown([](QWidget* w) { return qobject_cast<TfrmMain*>(w) != nullptr && w->isActiveWindow(); },
                   [&](QWidget* w) {
                       auto* frm = static_cast<TfrmMain*>(w);
-                      sawStart = A[1][1] == 7 && frm->tmrAnimation.isActive() &&
+                      sawStart = A[1][1] == 7 && frm->animationRunning() &&
                                  QApplication::focusWidget() == frm->btnNext;
                       frm->close();
                   });

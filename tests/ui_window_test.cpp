@@ -21,7 +21,7 @@ private:
     std::unique_ptr<TfrmMain> makeWindow()
     {
         auto window = std::make_unique<TfrmMain>();
-        window->tmrAnimation.stop();  // a still picture
+        window->btnStoppClick();  // a still picture
         return window;
     }
     // The colour of the cell's 9 x 19 fill; fails the test if the fill is not

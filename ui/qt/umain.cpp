@@ -68,7 +68,7 @@ void TfrmMain::buildComponents()
     tmrAnimation.setInterval(qtlayout::timerInterval);
 
     wireEvents();
-    tmrAnimation.start();
+    enableAnimation();
 }
 
 PanelButton* TfrmMain::addButton(int index)

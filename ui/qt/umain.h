@@ -34,7 +34,12 @@ public:
     PanelButton* btnLeer = nullptr;
     PanelButton* btnZufall = nullptr;
     DrawGrid* Spielfeld = nullptr;
+    // Ticks while the animation runs and the field does not rest.
     QTimer tmrAnimation;
+
+    // On from creation until Stopp or closing, resting or not.
+    bool animationRunning() const { return animationEnabled_; }
+    bool resting() const { return handlers_.resting(); }
 
 public slots:
     void FormCreate();
@@ -58,9 +63,19 @@ protected:
 
 private:
     // FormControls
-    bool animationEnabled() const override { return tmrAnimation.isActive(); }
-    void enableAnimation() override { tmrAnimation.start(); }
-    void disableAnimation() override { tmrAnimation.stop(); }
+    bool animationEnabled() const override { return animationEnabled_; }
+    void enableAnimation() override
+    {
+        animationEnabled_ = true;
+        tmrAnimation.start();
+    }
+    void disableAnimation() override
+    {
+        animationEnabled_ = false;
+        tmrAnimation.stop();
+    }
+    void restAnimation() override { tmrAnimation.stop(); }
+    void wakeAnimation() override { tmrAnimation.start(); }
     void repaintGridNow() override { Spielfeld->repaintNow(); }
 
     // GridOwner
@@ -77,5 +92,6 @@ private:
     QWidget* tabStop(int stop) const;
     void wireEvents();
 
+    bool animationEnabled_ = false;
     tavrin::FormHandlers handlers_{*this};
 };

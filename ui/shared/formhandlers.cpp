@@ -14,7 +14,7 @@ void FormHandlers::FormCreate()
 
 void FormHandlers::FormClose()
 {
-    controls_.disableAnimation();
+    stopAnimation();
     if (!ringsBuilt())
         return;
     X = XA;
@@ -31,7 +31,14 @@ void FormHandlers::Auswerten()
 {
     Spiel(A, B);
     controls_.repaintGridNow();
+    // A field that steps to itself steps to itself forever: the ticks to
+    // come would show the same picture, so they need not come.
+    const bool stepsToItself = Gleich(B, A);
     Kopieren(B, A);
+    if (stepsToItself && controls_.animationEnabled() && !resting_) {
+        controls_.restAnimation();
+        resting_ = true;
+    }
 }
 
 void FormHandlers::btnStartClick()
@@ -46,7 +53,7 @@ void FormHandlers::btnStoppClick()
     // A is not overwritten with B here: right after a step the two are equal
     // anyway, and otherwise it would throw away a random fill or cells marked
     // since the last step.
-    controls_.disableAnimation();
+    stopAnimation();
     controls_.repaintGridNow();
 }
 
@@ -55,17 +62,40 @@ void FormHandlers::btnLeerClick()
     Leeren(A);
     Leeren(B);
     controls_.repaintGridNow();
+    wakeIfResting();
 }
 
 void FormHandlers::btnZufallClick()
 {
     Zufall(A);
     controls_.repaintGridNow();
+    wakeIfResting();
 }
 
 void FormHandlers::SpielfeldSelectCell(int aCol, int aRow, bool&)
 {
-    A[aCol + 1][aRow + 1] = 7;
+    S& cell = A[aCol + 1][aRow + 1];
+    // A cell that is red already stays as it was, and so does a resting
+    // field: a drag or a held key over red cells wakes nobody.
+    if (cell == 7)
+        return;
+    cell = 7;
+    wakeIfResting();
+}
+
+void FormHandlers::wakeIfResting()
+{
+    // The next tick a full period from the change, then the usual rhythm.
+    if (!resting_)
+        return;
+    resting_ = false;
+    controls_.wakeAnimation();
+}
+
+void FormHandlers::stopAnimation()
+{
+    controls_.disableAnimation();
+    resting_ = false;
 }
 
 void FormHandlers::SpielfeldDrawCell(CellCanvas& canvas, int aCol, int aRow, const Rect& aRect)

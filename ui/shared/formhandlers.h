@@ -13,10 +13,18 @@ namespace tavrin {
 
 class FormControls {
 public:
+    // The animation as Start and Stopp leave it; on from creation. It stays
+    // on while the field rests.
     virtual bool animationEnabled() const = 0;
-    // Enabling starts the 40 ms period anew; only called while disabled.
+    // Enabling arms the timer, its 40 ms period starting now; only called
+    // while disabled.
     virtual void enableAnimation() = 0;
     virtual void disableAnimation() = 0;
+    // While enabled: resting disarms the timer, so that it wakes nobody, and
+    // waking arms it again with its period starting now. Each is only called
+    // after the other (rest first).
+    virtual void restAnimation() = 0;
+    virtual void wakeAnimation() = 0;
     // Every cell drawn through SpielfeldDrawCell before this returns.
     virtual void repaintGridNow() = 0;
 
@@ -45,6 +53,10 @@ public:
 
     // Follows from the core's anchors: true from FormCreate to FormClose.
     bool ringsBuilt() const;
+    // The animation is on and its last step gave back the field it started
+    // from: every later step would too, so the timer is disarmed until
+    // something changes the field.
+    bool resting() const { return resting_; }
 
     // Fills the cell's rectangle on the grid's canvas in cellColour; the
     // grid's drawing state makes no difference.
@@ -56,7 +68,11 @@ public:
     static std::string cellName(int aCol, int aRow);
 
 private:
+    void wakeIfResting();
+    void stopAnimation();
+
     FormControls& controls_;
+    bool resting_ = false;
 };
 
 }  // namespace tavrin

@@ -279,4 +279,17 @@ void TfrmMain::disableAnimation()
     animationEnabled_ = false;
 }
 
+void TfrmMain::restAnimation()
+{
+    if (hwnd_)
+        KillTimer(hwnd_, tmrAnimation);
+}
+
+void TfrmMain::wakeAnimation()
+{
+    // The timer is not set while resting, so this starts a fresh period.
+    if (hwnd_)
+        SetTimer(hwnd_, tmrAnimation, layout::timerInterval, nullptr);
+}
+
 }  // namespace tavrin::win32

@@ -56,7 +56,10 @@ public:
     }
     void SpielfeldSelectCell(int aCol, int aRow, bool& CanSelect) { handlers_.SpielfeldSelectCell(aCol, aRow, CanSelect); }
 
+    // On from creation until Stopp or closing, resting or not; the timer
+    // is set only while it runs and the field does not rest.
     bool animationRunning() const { return animationEnabled(); }
+    bool resting() const { return handlers_.resting(); }
 
 private:
     template <typename Window>
@@ -82,6 +85,8 @@ private:
     bool animationEnabled() const override { return animationEnabled_; }
     void enableAnimation() override;
     void disableAnimation() override;
+    void restAnimation() override;
+    void wakeAnimation() override;
     void repaintGridNow() override { Spielfeld.repaintNow(); }
 
     // grid::GridOwner
