@@ -372,6 +372,12 @@ HRESULT UiaGrid::GetPropertyValue(PROPERTYID property, VARIANT* value)
     case UIA_ControlTypePropertyId: setInt(value, uia::tableControlType); return S_OK;
     case UIA_NamePropertyId:
     case UIA_AutomationIdPropertyId: return setText(value, widen(reader::gridName));
+    case UIA_ClassNamePropertyId: {
+        // The window's class, as the host window's provider would give it
+        // (Wine's does not).
+        wchar_t name[64];
+        return setText(value, GetClassNameW(hwnd_, name, 64) ? name : L"");
+    }
     // What the field is and how it is used: the grid paints it all itself.
     case UIA_HelpTextPropertyId: return setText(value, widen(reader::gridDescription));
     case UIA_HasKeyboardFocusPropertyId: {
