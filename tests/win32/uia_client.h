@@ -36,7 +36,8 @@ struct FlatApi {
     HRESULT(WINAPI* nodeFromHandle)(HWND, HUIANODE*) = nullptr;
     BOOL(WINAPI* nodeRelease)(HUIANODE) = nullptr;
     HRESULT(WINAPI* getPropertyValue)(HUIANODE, PROPERTYID, VARIANT*) = nullptr;
-    HRESULT(WINAPI* navigate)(HUIANODE, NavigateDirection, UiaCondition*, UiaCacheRequest*, SAFEARRAY**, BSTR*) = nullptr;
+    HRESULT(WINAPI* navigate)
+    (HUIANODE, NavigateDirection, UiaCondition*, UiaCacheRequest*, SAFEARRAY**, BSTR*) = nullptr;
     HRESULT(WINAPI* nodeFromVariant)(VARIANT*, HUIANODE*) = nullptr;
     HRESULT(WINAPI* getRuntimeId)(HUIANODE, SAFEARRAY**) = nullptr;
     HRESULT(WINAPI* getReservedNotSupportedValue)(IUnknown**) = nullptr;

@@ -81,9 +81,9 @@ HRESULT MsaaGrid::ask(Result& out, Work work)
 {
     return callOnWindowThread(
         hwnd_, gone,
-        [self = ComRef<MsaaGrid>(this), work](Result& result) -> HRESULT {
+        [self = ComRef<MsaaGrid>(this), work]() -> std::optional<Result> {
             reader::GridReader* reader = self->reader_;
-            return reader ? work(*reader, result) : gone;
+            return reader ? std::optional<Result>(work(*reader)) : std::nullopt;
         },
         out);
 }
@@ -112,7 +112,8 @@ HRESULT MsaaGrid::get_accParent(IDispatch** parent)
     if (!alive())
         return gone;
     // The system's object for the grid's window (frame and client).
-    return AccessibleObjectFromWindow(hwnd_, DWORD(OBJID_WINDOW), __uuidof(IDispatch), reinterpret_cast<void**>(parent));
+    return AccessibleObjectFromWindow(hwnd_, DWORD(OBJID_WINDOW), __uuidof(IDispatch),
+                                      reinterpret_cast<void**>(parent));
 }
 
 HRESULT MsaaGrid::get_accChildCount(LONG* count)
@@ -151,10 +152,7 @@ HRESULT MsaaGrid::get_accName(VARIANT child, BSTR* name)
         return alive() ? answerText(widen(reader::gridName), name) : gone;
     // Asked for when a reader wants it: always the cell as it is now.
     std::string text;
-    const HRESULT hr = ask(text, [cell = *index](reader::GridReader& reader, std::string& result) {
-        result = reader.cellName(cell);
-        return S_OK;
-    });
+    const HRESULT hr = ask(text, [cell = *index](reader::GridReader& reader) { return reader.cellName(cell); });
     return SUCCEEDED(hr) ? answerText(widen(text.c_str()), name) : hr;
 }
 
@@ -203,11 +201,8 @@ HRESULT MsaaGrid::get_accState(VARIANT child, VARIANT* state)
     if (!childOf(child, index))
         return E_INVALIDARG;
     StateAnswer answer;
-    const HRESULT hr = ask(answer, [index](reader::GridReader& reader, StateAnswer& result) {
-        result.gridFocused = reader.focusedIndex().has_value();
-        if (index)
-            result.cell = reader.cellStates(*index);
-        return S_OK;
+    const HRESULT hr = ask(answer, [index](reader::GridReader& reader) {
+        return StateAnswer{index ? reader.cellStates(*index) : reader::CellStates{}, reader.focusedIndex().has_value()};
     });
     if (FAILED(hr))
         return hr;
@@ -264,10 +259,7 @@ HRESULT MsaaGrid::get_accFocus(VARIANT* focused)
         return E_POINTER;
     VariantInit(focused);
     std::optional<int> index;
-    const HRESULT hr = ask(index, [](reader::GridReader& reader, std::optional<int>& result) {
-        result = reader.focusedIndex();
-        return S_OK;
-    });
+    const HRESULT hr = ask(index, [](reader::GridReader& reader) { return reader.focusedIndex(); });
     if (FAILED(hr))
         return hr;
     if (!index)
@@ -282,10 +274,7 @@ HRESULT MsaaGrid::get_accSelection(VARIANT* selected)
         return E_POINTER;
     VariantInit(selected);
     int index = 0;
-    const HRESULT hr = ask(index, [](reader::GridReader& reader, int& result) {
-        result = reader.currentIndex();
-        return S_OK;
-    });
+    const HRESULT hr = ask(index, [](reader::GridReader& reader) { return reader.currentIndex(); });
     if (SUCCEEDED(hr))
         setI4(selected, childIdOf(index));
     return hr;
@@ -303,12 +292,12 @@ HRESULT MsaaGrid::accSelect(LONG flags, VARIANT child)
     if (flags == SELFLAG_NONE || (flags & ~moves) || (!index && (flags & SELFLAG_TAKESELECTION)))
         return E_INVALIDARG;
     bool done = false;
-    return ask(done, [index, flags](reader::GridReader& reader, bool&) {
+    return ask(done, [index, flags](reader::GridReader& reader) {
         if (flags & SELFLAG_TAKEFOCUS)
             reader.focus();
         if (flags & SELFLAG_TAKESELECTION)
             reader.mark(*index);
-        return S_OK;
+        return true;
     });
 }
 
@@ -333,9 +322,9 @@ HRESULT MsaaGrid::accDoDefaultAction(VARIANT child)
     if (!index)
         return DISP_E_MEMBERNOTFOUND;
     bool done = false;
-    return ask(done, [cell = *index](reader::GridReader& reader, bool&) {
+    return ask(done, [cell = *index](reader::GridReader& reader) {
         reader.mark(cell);
-        return S_OK;
+        return true;
     });
 }
 
@@ -349,9 +338,8 @@ HRESULT MsaaGrid::accLocation(LONG* left, LONG* top, LONG* width, LONG* height, 
     if (!childOf(child, index))
         return E_INVALIDARG;
     Rect r;
-    const HRESULT hr = ask(r, [index](reader::GridReader& reader, Rect& result) {
-        result = index ? reader.cellOnScreen(*index) : reader.tableOnScreen();
-        return S_OK;
+    const HRESULT hr = ask(r, [index](reader::GridReader& reader) {
+        return index ? reader.cellOnScreen(*index) : reader.tableOnScreen();
     });
     if (SUCCEEDED(hr)) {
         *left = r.left;
@@ -397,10 +385,7 @@ HRESULT MsaaGrid::accHitTest(LONG x, LONG y, VARIANT* child)
         return E_POINTER;
     VariantInit(child);
     reader::Hit hit;
-    const HRESULT hr = ask(hit, [x, y](reader::GridReader& reader, reader::Hit& result) {
-        result = reader.hitTestScreen({x, y});
-        return S_OK;
-    });
+    const HRESULT hr = ask(hit, [x, y](reader::GridReader& reader) { return reader.hitTestScreen({x, y}); });
     if (FAILED(hr))
         return hr;
     switch (hit.kind) {

@@ -60,7 +60,7 @@ public:
 
 private:
     ~MsaaGrid() override = default;
-    // work(reader, result) on the window's thread; out gets the result.
+    // work(reader) on the window's thread; out gets what it returns.
     template <typename Result, typename Work>
     HRESULT ask(Result& out, Work work);
     bool alive() const { return reader_ != nullptr; }

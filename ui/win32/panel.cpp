@@ -47,9 +47,10 @@ HWND create(HWND parent, int id, const Rect& geometry)
 {
     // A control parent: the dialog manager looks for tab stops inside it.
     // Its title names the button bar for screen readers.
-    return CreateWindowExW(WS_EX_CONTROLPARENT, className, widen(reader::buttonBarName).c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                           geometry.left, geometry.top, geometry.width, geometry.height, parent,
-                           reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
+    return CreateWindowExW(WS_EX_CONTROLPARENT, className, widen(reader::buttonBarName).c_str(),
+                           WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, geometry.left, geometry.top, geometry.width,
+                           geometry.height, parent, reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr),
+                           nullptr);
 }
 
 }  // namespace tavrin::win32::panel

@@ -116,10 +116,8 @@ public:
         }
         case UIA_NamePropertyId: {
             std::string name;
-            const HRESULT hr = root_->ask(name, [index = index_](reader::GridReader& reader, std::string& result) {
-                result = reader.cellName(index);
-                return S_OK;
-            });
+            const HRESULT hr =
+                root_->ask(name, [index = index_](reader::GridReader& reader) { return reader.cellName(index); });
             return SUCCEEDED(hr) ? setText(value, widen(name.c_str())) : hr;
         }
         case UIA_HasKeyboardFocusPropertyId: {
@@ -151,7 +149,9 @@ public:
         std::optional<grid::Cell> cell;
         switch (direction) {
         case NavigateDirection_Parent: return answer<IRawElementProviderFragment>(root_.get(), to);
-        case NavigateDirection_NextSibling: cell = reader::neighbour(reader::cellOf(index_), reader::Direction::Next); break;
+        case NavigateDirection_NextSibling:
+            cell = reader::neighbour(reader::cellOf(index_), reader::Direction::Next);
+            break;
         case NavigateDirection_PreviousSibling:
             cell = reader::neighbour(reader::cellOf(index_), reader::Direction::Previous);
             break;
@@ -185,10 +185,8 @@ public:
             return E_POINTER;
         *rect = {};
         Rect r;
-        const HRESULT hr = root_->ask(r, [index = index_](reader::GridReader& reader, Rect& result) {
-            result = reader.cellOnScreen(index);
-            return S_OK;
-        });
+        const HRESULT hr =
+            root_->ask(r, [index = index_](reader::GridReader& reader) { return reader.cellOnScreen(index); });
         if (SUCCEEDED(hr))
             *rect = toUiaRect(r);
         return hr;
@@ -276,17 +274,14 @@ private:
     }
     HRESULT askStates(reader::CellStates& states)
     {
-        return root_->ask(states, [index = index_](reader::GridReader& reader, reader::CellStates& result) {
-            result = reader.cellStates(index);
-            return S_OK;
-        });
+        return root_->ask(states, [index = index_](reader::GridReader& reader) { return reader.cellStates(index); });
     }
     HRESULT mark()
     {
         bool done = false;
-        return root_->ask(done, [index = index_](reader::GridReader& reader, bool&) {
+        return root_->ask(done, [index = index_](reader::GridReader& reader) {
             reader.mark(index);
-            return S_OK;
+            return true;
         });
     }
 
@@ -382,10 +377,7 @@ HRESULT UiaGrid::GetPropertyValue(PROPERTYID property, VARIANT* value)
     case UIA_HelpTextPropertyId: return setText(value, widen(reader::gridDescription));
     case UIA_HasKeyboardFocusPropertyId: {
         bool focused = false;
-        const HRESULT hr = ask(focused, [](reader::GridReader& reader, bool& result) {
-            result = reader.focusedIndex().has_value();
-            return S_OK;
-        });
+        const HRESULT hr = ask(focused, [](reader::GridReader& reader) { return reader.focusedIndex().has_value(); });
         if (SUCCEEDED(hr))
             setBool(value, focused);
         return hr;
@@ -434,10 +426,7 @@ HRESULT UiaGrid::get_BoundingRectangle(UiaRect* rect)
         return E_POINTER;
     *rect = {};
     Rect r;
-    const HRESULT hr = ask(r, [](reader::GridReader& reader, Rect& result) {
-        result = reader.tableOnScreen();
-        return S_OK;
-    });
+    const HRESULT hr = ask(r, [](reader::GridReader& reader) { return reader.tableOnScreen(); });
     if (SUCCEEDED(hr))
         *rect = toUiaRect(r);
     return hr;
@@ -448,9 +437,9 @@ HRESULT UiaGrid::GetEmbeddedFragmentRoots(SAFEARRAY** roots) { return noArray(ro
 HRESULT UiaGrid::SetFocus()
 {
     bool done = false;
-    return ask(done, [](reader::GridReader& reader, bool&) {
+    return ask(done, [](reader::GridReader& reader) {
         reader.focus();
-        return S_OK;
+        return true;
     });
 }
 
@@ -469,10 +458,7 @@ HRESULT UiaGrid::ElementProviderFromPoint(double x, double y, IRawElementProvide
         return E_POINTER;
     *at = nullptr;
     reader::Hit hit;
-    const HRESULT hr = ask(hit, [x, y](reader::GridReader& reader, reader::Hit& result) {
-        result = reader.hitTestScreen({int(x), int(y)});
-        return S_OK;
-    });
+    const HRESULT hr = ask(hit, [x, y](reader::GridReader& reader) { return reader.hitTestScreen({int(x), int(y)}); });
     if (FAILED(hr))
         return hr;
     switch (hit.kind) {
@@ -489,10 +475,7 @@ HRESULT UiaGrid::GetFocus(IRawElementProviderFragment** focused)
         return E_POINTER;
     *focused = nullptr;
     std::optional<int> index;
-    const HRESULT hr = ask(index, [](reader::GridReader& reader, std::optional<int>& result) {
-        result = reader.focusedIndex();
-        return S_OK;
-    });
+    const HRESULT hr = ask(index, [](reader::GridReader& reader) { return reader.focusedIndex(); });
     if (SUCCEEDED(hr) && index)
         *focused = new UiaCell(*this, *index);
     return hr;
@@ -554,10 +537,7 @@ HRESULT UiaGrid::GetSelection(SAFEARRAY** selection)
         return E_POINTER;
     *selection = nullptr;
     int index = 0;
-    const HRESULT hr = ask(index, [](reader::GridReader& reader, int& result) {
-        result = reader.currentIndex();
-        return S_OK;
-    });
+    const HRESULT hr = ask(index, [](reader::GridReader& reader) { return reader.currentIndex(); });
     if (FAILED(hr))
         return hr;
     *selection = SafeArrayCreateVector(VT_UNKNOWN, 0, 1);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 
 #include "comobject.h"
 #include "readermodel.h"
@@ -44,8 +45,8 @@ public:
     // The provider of a cell, with one reference for the caller.
     IRawElementProviderSimple* cellProvider(int index);
 
-    // work(reader, result) on the grid's thread, or UI Automation's error
-    // for an element that has gone (also for the cells).
+    // work(reader) on the grid's thread, out getting what it returns; UI
+    // Automation's error for an element that has gone (also for the cells).
     template <typename Result, typename Work>
     HRESULT ask(Result& out, Work work);
     bool alive() const { return reader_ != nullptr; }
@@ -96,9 +97,9 @@ HRESULT UiaGrid::ask(Result& out, Work work)
 {
     return callOnWindowThread(
         hwnd_, uia::elementNotAvailable,
-        [self = ComRef<UiaGrid>(this), work](Result& result) -> HRESULT {
+        [self = ComRef<UiaGrid>(this), work]() -> std::optional<Result> {
             reader::GridReader* reader = self->reader_;
-            return reader ? work(*reader, result) : uia::elementNotAvailable;
+            return reader ? std::optional<Result>(work(*reader)) : std::nullopt;
         },
         out);
 }

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace tavrin::win32 {
@@ -28,24 +29,30 @@ public:
 // the caller).
 HRESULT runOnWindowThread(HWND hwnd, HRESULT gone, std::shared_ptr<WindowThreadCall> call);
 
-// work(result) on the window's thread; out gets the result only when the
-// work succeeded in time. work must hold what it uses by value.
+// work() on the window's thread: out gets what it returns, when it returns
+// something in time; gone when it returns nothing. work must hold what it
+// uses by value.
 template <typename Result, typename Work>
 HRESULT callOnWindowThread(HWND hwnd, HRESULT gone, Work work, Result& out)
 {
     class Call final : public WindowThreadCall {
     public:
-        explicit Call(Work w) : work_(std::move(w)) {}
-        HRESULT run() override { return work_(result); }
-        Result result{};
+        Call(Work w, HRESULT gone) : work_(std::move(w)), gone_(gone) {}
+        HRESULT run() override
+        {
+            result = work_();
+            return result ? S_OK : gone_;
+        }
+        std::optional<Result> result;
 
     private:
         Work work_;
+        HRESULT gone_;
     };
-    const auto call = std::make_shared<Call>(std::move(work));
+    const auto call = std::make_shared<Call>(std::move(work), gone);
     const HRESULT hr = runOnWindowThread(hwnd, gone, call);
     if (SUCCEEDED(hr))
-        out = std::move(call->result);
+        out = std::move(*call->result);
     return hr;
 }
 
