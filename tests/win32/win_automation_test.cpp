@@ -133,16 +133,20 @@ TEST_F(AutomationTest, TheWholeTreeWalksBothWaysWithDistinctIds)
 }
 
 // The rules a UI Automation checker applies to every element (names
-// present, enabled, a control and content element, focusable elements
-// reachable from the root, a known control type), through the flat API.
-// Rectangles inside the parent: see BoundingRectanglesAreThePixelsOnScreen.
+// present, unique among siblings and without the control type in them,
+// enabled, a control and content element, focusable elements reachable
+// from the root, a known control type), through the flat API. Rectangles
+// inside the parent: see BoundingRectanglesAreThePixelsOnScreen.
 TEST_F(AutomationTest, EveryElementPassesTheCheckersRules)
 {
     const Node root = nodeOf(grid());
     ASSERT_TRUE(root);
     const auto check = [](const Node& element, const std::string& what, LONG controlType) {
-        EXPECT_NE(element.name(), "(no text)") << what;
-        EXPECT_FALSE(element.name().empty()) << what;
+        const std::string name = element.name();
+        EXPECT_NE(name, "(no text)") << what;
+        EXPECT_EQ(name.find_first_not_of(' '), 0u) << what << ": '" << name << "'";
+        for (const char* type : {"Tabelle", "table", "Datenelement", "data item"})
+            EXPECT_EQ(name.find(type), std::string::npos) << what << ": '" << name << "'";
         EXPECT_EQ(element.flag(UIA_IsEnabledPropertyId), "true") << what;
         EXPECT_EQ(element.flag(UIA_IsControlElementPropertyId), "true") << what;
         EXPECT_EQ(element.flag(UIA_IsContentElementPropertyId), "true") << what;
@@ -157,12 +161,15 @@ TEST_F(AutomationTest, EveryElementPassesTheCheckersRules)
               "80 × 24 Zellen in 16 Farben: Pfeiltasten, Bild auf und ab, Pos1 und Ende wählen eine Zelle und "
               "markieren sie rot, die Buchstaben N, S, P, L und Z bedienen die Schaltflächen.");
     int reached = 0;
+    std::set<std::string> names;
     for (Node cell = root.go(NavigateDirection_FirstChild); cell; cell = cell.go(NavigateDirection_NextSibling)) {
         check(cell, "cell " + std::to_string(reached), dataItem);
         EXPECT_EQ(cell.text(UIA_FrameworkIdPropertyId), "Win32") << reached;
+        names.insert(cell.name());
         ++reached;
     }
     EXPECT_EQ(reached, 1920);  // every focusable cell reachable from the root
+    EXPECT_EQ(names.size(), 1920u);
 }
 
 // Each cell's rectangle, asked of its provider, is where its pixels are on
