@@ -1,5 +1,5 @@
-// The field grid for MSAA clients (NVDA's and JAWS' older path, and any
-// client without UI Automation): one IAccessible whose 1920 simple
+// The field grid for MSAA clients (JAWS, and any reader or tool that does
+// not use UI Automation for this window): one IAccessible whose 1920 simple
 // children are the cells, child id = reader index + 1. It only translates
 // the shared reader model into MSAA's terms.
 #pragma once
