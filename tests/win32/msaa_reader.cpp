@@ -8,8 +8,12 @@
 //   names <cells named as expected> <first wrong name, or -> <seconds>
 //   grid <x> <y>                        (the grid's client area on screen)
 //   heard focus|selection <child id> <name>
-// and ends once it has heard a selection of child <last> (its argument),
-// and a second more.
+//   reviewed <child id> <name> <the grid focused: 1 or 0>
+//   marked <child id> <name>
+// Once it has heard a selection of child <last> (its argument), and a
+// second more, it reviews an unmarked cell as a reader following its review
+// cursor with the focus does (accSelect TAKEFOCUS), which must mark
+// nothing, then marks the next cell with its default action, and ends.
 #include <windows.h>
 #include <oleacc.h>
 
@@ -81,6 +85,14 @@ HWND findGrid()
 {
     const HWND form = FindWindowW(L"TfrmMain", nullptr);
     return form && IsWindowVisible(form) ? FindWindowExW(form, nullptr, L"TDrawGrid", nullptr) : nullptr;
+}
+
+// Whether the grid has the keyboard focus of its thread.
+bool gridFocused(HWND hwnd)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, nullptr), &info) && info.hwndFocus == hwnd;
 }
 
 }  // namespace
@@ -156,6 +168,16 @@ int main(int argc, char** argv)
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     }
     UnhookWinEvent(hook);
+
+    if (endAt) {
+        // Spalte 12 and 13 of Zeile 3 (child ids count from 1): unmarked so far.
+        const LONG reviewed = 2 * 80 + 11 + 1, marked = reviewed + 1;
+        table->accSelect(SELFLAG_TAKEFOCUS, child(reviewed));
+        say("reviewed " + std::to_string(reviewed) + " " + nameOf(table, child(reviewed)) + " " +
+            (gridFocused(grid) ? "1" : "0"));
+        table->accDoDefaultAction(child(marked));
+        say("marked " + std::to_string(marked) + " " + nameOf(table, child(marked)));
+    }
     table->Release();
     CoUninitialize();
     return endAt ? 0 : 1;

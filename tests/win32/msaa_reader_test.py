@@ -8,7 +8,9 @@ out of context for focus and selection events while this script moves the
 current cell with real X input (xdotool), the animation stopped: a click,
 an arrow key, a wheel notch and Page Down with the grid focused, then a
 wheel notch while a button has the focus, which must bring a selection
-event and no focus event.
+event and no focus event. Last the reader reviews an unmarked cell with
+accSelect(TAKEFOCUS), which must mark nothing, and marks another with its
+default action.
 
 Usage: msaa_reader_test.py --exe tavrin.exe --reader msaa_reader.exe
        --prefix WINEPREFIX --wine ... --wineserver ... --xvfb ... --xdotool ...
@@ -163,6 +165,12 @@ def main():
         check(status == 0, f"the reader ends once it has heard the last move: status {status}")
         check(not any(line.startswith(f"heard focus {child_id(31, 22)}") for line in reader.all),
               "no focus event while a button has the focus")
+        # Reviewing moves the focus to the grid and marks nothing; the
+        # default action marks.
+        reviewed = f"reviewed {child_id(11, 2)} Spalte 12, Zeile 3: schwarz 1"
+        check(reviewed in reader.all, f"accSelect TAKEFOCUS focuses the grid and marks nothing: '{reviewed}'")
+        marked = f"marked {child_id(12, 2)} Spalte 13, Zeile 3: rot"
+        check(marked in reader.all, f"the default action marks the cell: '{marked}'")
         if FAILURES:
             print("      the reader said:\n        " + "\n        ".join(reader.all), flush=True)
     finally:

@@ -175,12 +175,40 @@ TEST_F(AccessibleTest, TheGridIsATableOf1920CellsInRowMajorOrder)
         ASSERT_EQ(children[std::size_t(i)].lVal, i + 1);
         ASSERT_EQ(acc().role(i + 1), ROLE_SYSTEM_CELL) << i + 1;
     }
-    // A cell is a simple element: no object of its own, no action.
+    // A cell is a simple element: no object of its own.
     IDispatch* cell = nullptr;
     EXPECT_EQ(acc().p->get_accChild(child(5), &cell), S_FALSE);
     EXPECT_EQ(cell, nullptr);
-    EXPECT_EQ(acc().p->accDoDefaultAction(child(5)), DISP_E_MEMBERNOTFOUND);
     EXPECT_EQ(acc().name(1921), "(failed)");
+}
+
+// The table tells what the field is and how it is used, as on Linux; the
+// button bar beside it goes by its name.
+TEST_F(AccessibleTest, TheTableDescribesTheFieldAndTheButtonBarIsNamed)
+{
+    BSTR text = nullptr;
+    ASSERT_EQ(acc().p->get_accDescription(child(CHILDID_SELF), &text), S_OK);
+    EXPECT_EQ(utf8(text), "80 × 24 Zellen in 16 Farben: Pfeiltasten, Bild auf und ab, Pos1 und Ende wählen eine "
+                          "Zelle und markieren sie rot, die Buchstaben N, S, P, L und Z bedienen die Schaltflächen.");
+    SysFreeString(text);
+    Accessible panel(form().pnlBottom);
+    ASSERT_NE(panel.p, nullptr);
+    EXPECT_EQ(panel.name(CHILDID_SELF), "Schaltflächen");
+}
+
+// A cell's default action, "Markieren", marks it as a click does; the focus
+// stays where it is. The table itself has none.
+TEST_F(AccessibleTest, TheDefaultActionMarksTheCell)
+{
+    BSTR action = nullptr;
+    ASSERT_EQ(acc().p->get_accDefaultAction(child(childId(12, 4)), &action), S_OK);
+    EXPECT_EQ(utf8(action), "Markieren");
+    SysFreeString(action);
+    ASSERT_EQ(acc().p->accDoDefaultAction(child(childId(12, 4))), S_OK);
+    EXPECT_EQ(form().Spielfeld.current(), (grid::Cell{12, 4}));
+    EXPECT_EQ(stateAt(12, 4), 7);
+    EXPECT_EQ(GetFocus(), button(layout::btnNext));
+    EXPECT_EQ(acc().p->accDoDefaultAction(child(CHILDID_SELF)), DISP_E_MEMBERNOTFOUND);
 }
 
 struct NameCase {
@@ -311,8 +339,8 @@ TEST_F(AccessibleTest, TheStripsAreTheTablesAndOutsideIsNothing)
     EXPECT_EQ(acc().hit(gridToScreen(300, 600)), noChild);       // the panel
 }
 
-// accSelect chooses a cell as a click does: the cell is marked and made
-// current; the grid takes the focus only when asked to.
+// accSelect with TAKESELECTION chooses a cell as a click does: the cell is
+// marked and made current; the grid takes the focus only when asked to.
 TEST_F(AccessibleTest, SelectChoosesTheCellAsAClickDoes)
 {
     ASSERT_EQ(acc().p->accSelect(SELFLAG_TAKESELECTION, child(childId(20, 10))), S_OK);
@@ -324,6 +352,15 @@ TEST_F(AccessibleTest, SelectChoosesTheCellAsAClickDoes)
     EXPECT_EQ(form().Spielfeld.current(), (grid::Cell{21, 10}));
     EXPECT_EQ(stateAt(21, 10), 7);
     EXPECT_EQ(GetFocus(), grid());
+
+    // Taking the focus alone, as a reader following its review cursor does,
+    // gives the grid the focus and marks nothing: the current cell stays.
+    SetFocus(button(layout::btnNext));
+    pump();
+    ASSERT_EQ(acc().p->accSelect(SELFLAG_TAKEFOCUS, child(childId(40, 12))), S_OK);
+    EXPECT_EQ(GetFocus(), grid());
+    EXPECT_EQ(stateAt(40, 12), 0);
+    EXPECT_EQ(form().Spielfeld.current(), (grid::Cell{21, 10}));
 
     // One current cell is the whole selection.
     for (const LONG flags : {SELFLAG_ADDSELECTION, SELFLAG_REMOVESELECTION, SELFLAG_EXTENDSELECTION})

@@ -1,179 +1,43 @@
 // The field grid as a UI Automation client sees it, in process, as far as
 // Wine 8 goes: it has no COM client (CUIAutomation), asks no pattern
-// provider and delivers no event. So the tree is walked with the flat API
-// that Wine has, the pattern providers are called directly, and the focus
-// event is caught where the grid hands it to UI Automation.
+// provider, answers no bounding rectangle and delivers no event. So the
+// tree is walked with the flat API that Wine has, patterns and rectangles
+// are asked of the providers themselves (through the interfaces as the
+// documentation declares them), and events are caught where the grid hands
+// them to UI Automation.
+#include <map>
+#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "gridautomation.h"
+#include "readerobjects.h"
+#include "uia_client.h"
+#include "uiagrid.h"
 #include "unittavrin.h"
 #include "win_helpers.h"
 
 using namespace tavrin;
 using namespace tavrin::win32;
 using namespace wintest;
+using namespace uiaclient;
 
 namespace {
 
-// The client side of uiautomationcore's flat API, which MinGW-w64 lacks.
-DECLARE_HANDLE(HUIANODE);
-struct UiaCondition {
-    int conditionType;  // 0: true, every element
-};
-struct UiaCacheRequest {
-    UiaCondition* viewCondition;
-    int scope;  // 1: the element itself
-    PROPERTYID* properties;
-    int propertyCount;
-    PATTERNID* patterns;
-    int patternCount;
-    int elementMode;  // 1: full
-};
+constexpr LONG dataItem = 50029;
+constexpr LONG table = 50036;
+constexpr HRESULT elementNotAvailable = HRESULT(0x80040201);  // UIA_E_ELEMENTNOTAVAILABLE
 
-struct FlatApi {
-    HRESULT(WINAPI* nodeFromHandle)(HWND, HUIANODE*) = nullptr;
-    BOOL(WINAPI* nodeRelease)(HUIANODE) = nullptr;
-    HRESULT(WINAPI* getPropertyValue)(HUIANODE, PROPERTYID, VARIANT*) = nullptr;
-    HRESULT(WINAPI* navigate)(HUIANODE, NavigateDirection, UiaCondition*, UiaCacheRequest*, SAFEARRAY**, BSTR*) = nullptr;
-    HRESULT(WINAPI* nodeFromVariant)(VARIANT*, HUIANODE*) = nullptr;
-    HRESULT(WINAPI* getRuntimeId)(HUIANODE, SAFEARRAY**) = nullptr;
-
-    FlatApi()
-    {
-        const HMODULE dll = LoadLibraryW(L"uiautomationcore.dll");
-        get(dll, nodeFromHandle, "UiaNodeFromHandle");
-        get(dll, nodeRelease, "UiaNodeRelease");
-        get(dll, getPropertyValue, "UiaGetPropertyValue");
-        get(dll, navigate, "UiaNavigate");
-        get(dll, nodeFromVariant, "UiaHUiaNodeFromVariant");
-        get(dll, getRuntimeId, "UiaGetRuntimeId");
-    }
-    template <typename F>
-    static void get(HMODULE dll, F& f, const char* name)
-    {
-        f = dll ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(dll, name))) : nullptr;
-    }
-};
-
-const FlatApi& api()
+std::string cellName(int col, int row, const char* colour)
 {
-    static const FlatApi found;
-    return found;
-}
-
-// A node of the flat API, released with it.
-class Node {
-public:
-    explicit Node(HUIANODE node = nullptr) : node_(node) {}
-    ~Node()
-    {
-        if (node_)
-            api().nodeRelease(node_);
-    }
-    Node(Node&& other) noexcept : node_(other.node_) { other.node_ = nullptr; }
-    Node(const Node&) = delete;
-    Node& operator=(const Node&) = delete;
-    Node& operator=(Node&& other) noexcept
-    {
-        std::swap(node_, other.node_);
-        return *this;
-    }
-    explicit operator bool() const { return node_ != nullptr; }
-
-    VARIANT property(PROPERTYID id) const
-    {
-        VARIANT v;
-        VariantInit(&v);
-        api().getPropertyValue(node_, id, &v);
-        return v;
-    }
-    std::string name() const
-    {
-        VARIANT v = property(UIA_NamePropertyId);
-        const std::string out = v.vt == VT_BSTR ? utf8(v.bstrVal) : "(no name)";
-        VariantClear(&v);
-        return out;
-    }
-    LONG controlType() const
-    {
-        const VARIANT v = property(UIA_ControlTypePropertyId);
-        return v.vt == VT_I4 ? v.lVal : -1;
-    }
-    bool hasKeyboardFocus() const
-    {
-        const VARIANT v = property(UIA_HasKeyboardFocusPropertyId);
-        return v.vt == VT_BOOL && v.boolVal == VARIANT_TRUE;
-    }
-    std::vector<LONG> runtimeId() const
-    {
-        SAFEARRAY* id = nullptr;
-        std::vector<LONG> out;
-        if (FAILED(api().getRuntimeId(node_, &id)) || !id)
-            return out;
-        LONG low = 0, high = -1;
-        SafeArrayGetLBound(id, 1, &low);
-        SafeArrayGetUBound(id, 1, &high);
-        for (LONG i = low; i <= high; ++i) {
-            LONG part = 0;
-            SafeArrayGetElement(id, &i, &part);
-            out.push_back(part);
-        }
-        SafeArrayDestroy(id);
-        return out;
-    }
-    Node go(NavigateDirection direction) const
-    {
-        UiaCondition everything{0};
-        UiaCacheRequest request{&everything, 1, nullptr, 0, nullptr, 0, 1};
-        SAFEARRAY* data = nullptr;
-        BSTR tree = nullptr;
-        const HRESULT hr = api().navigate(node_, direction, &everything, &request, &data, &tree);
-        SysFreeString(tree);
-        if (FAILED(hr) || !data)
-            return Node();
-        // The first column of the first row: the node found.
-        LONG at[2] = {0, 0};
-        VARIANT v;
-        VariantInit(&v);
-        SafeArrayGetElement(data, at, &v);
-        HUIANODE node = nullptr;
-        api().nodeFromVariant(&v, &node);
-        return Node(node);
-    }
-
-private:
-    HUIANODE node_;
-};
-
-Node nodeOf(HWND hwnd)
-{
-    HUIANODE node = nullptr;
-    api().nodeFromHandle(hwnd, &node);
-    return Node(node);
+    return "Spalte " + std::to_string(col + 1) + ", Zeile " + std::to_string(row + 1) + ": " + colour;
 }
 
 template <typename Interface>
-Interface* pattern(IRawElementProviderSimple* element, PATTERNID id)
+void release(Interface*& object)
 {
-    IUnknown* provider = nullptr;
-    if (FAILED(element->GetPatternProvider(id, &provider)) || !provider)
-        return nullptr;
-    Interface* out = nullptr;
-    provider->QueryInterface(__uuidof(Interface), reinterpret_cast<void**>(&out));
-    provider->Release();
-    return out;
-}
-
-std::string nameOf(IRawElementProviderSimple* element)
-{
-    VARIANT v;
-    VariantInit(&v);
-    element->GetPropertyValue(UIA_NamePropertyId, &v);
-    const std::string out = v.vt == VT_BSTR ? utf8(v.bstrVal) : "(no name)";
-    VariantClear(&v);
-    return out;
+    if (object)
+        object->Release();
+    object = nullptr;
 }
 
 }  // namespace
@@ -183,8 +47,7 @@ protected:
     void SetUp() override
     {
         ClientFormTest::SetUp();
-        ASSERT_TRUE(api().nodeFromHandle && api().navigate && api().getPropertyValue && api().nodeFromVariant &&
-                    api().getRuntimeId && api().nodeRelease);
+        ASSERT_TRUE(api().complete());
     }
     void clickCell(int col, int row)
     {
@@ -193,6 +56,8 @@ protected:
         SendMessageW(grid(), WM_LBUTTONUP, 0, at);
         pump();
     }
+    // The grid's own root provider, as UI Automation gets it.
+    static UiaGrid* root() { return form().Spielfeld.readers().automationRoot(grid()); }
 };
 
 // Through the flat API: a Table named Spielfeld whose children are
@@ -205,7 +70,7 @@ TEST_F(AutomationTest, TheFlatApiWalksATableOfNamedDataItems)
     const Node root = nodeOf(grid());
     ASSERT_TRUE(root);
     EXPECT_EQ(root.name(), "Spielfeld");
-    EXPECT_EQ(root.controlType(), 50036);  // Table
+    EXPECT_EQ(root.controlType(), table);
 
     struct Expected {
         const char* name;
@@ -215,21 +80,14 @@ TEST_F(AutomationTest, TheFlatApiWalksATableOfNamedDataItems)
                               {"Spalte 2, Zeile 1: rot", true},
                               {"Spalte 3, Zeile 1: schwarz", false},
                               {"Spalte 4, Zeile 1: schwarz", false}};
-    std::vector<std::vector<LONG>> runtimeIds;
     Node cell = root.go(NavigateDirection_FirstChild);
     for (const Expected& expected : cells) {
         ASSERT_TRUE(cell) << expected.name;
         EXPECT_EQ(cell.name(), expected.name);
-        EXPECT_EQ(cell.controlType(), 50029);  // DataItem
+        EXPECT_EQ(cell.controlType(), dataItem);
         EXPECT_EQ(cell.hasKeyboardFocus(), expected.focused) << expected.name;
-        runtimeIds.push_back(cell.runtimeId());
-        EXPECT_FALSE(runtimeIds.back().empty());
         cell = cell.go(NavigateDirection_NextSibling);
     }
-    for (std::size_t i = 0; i < runtimeIds.size(); ++i)
-        for (std::size_t j = i + 1; j < runtimeIds.size(); ++j)
-            EXPECT_NE(runtimeIds[i], runtimeIds[j]) << i << " and " << j;
-
     const Node last = root.go(NavigateDirection_LastChild);
     ASSERT_TRUE(last);
     EXPECT_EQ(last.name(), "Spalte 80, Zeile 24: schwarz");
@@ -240,23 +98,174 @@ TEST_F(AutomationTest, TheFlatApiWalksATableOfNamedDataItems)
     EXPECT_FALSE(root.go(NavigateDirection_FirstChild).go(NavigateDirection_NextSibling).hasKeyboardFocus());
 }
 
-// The pattern providers, called as UI Automation would call them.
+// The whole tree, cell after cell: 1920 children in reading order, each
+// with a runtime id of its own, siblings that lead back where they came
+// from across every row's end, and each one's parent the table.
+TEST_F(AutomationTest, TheWholeTreeWalksBothWaysWithDistinctIds)
+{
+    const Node root = nodeOf(grid());
+    ASSERT_TRUE(root);
+    const std::vector<LONG> rootId = root.runtimeId();
+    ASSERT_FALSE(rootId.empty());
+
+    std::set<std::vector<LONG>> ids{rootId};
+    int count = 0;
+    std::vector<LONG> previousId;
+    for (Node cell = root.go(NavigateDirection_FirstChild); cell; cell = cell.go(NavigateDirection_NextSibling)) {
+        ASSERT_LT(count, 1920) << "more children than cells";
+        const int col = count % 80, row = count / 80;
+        const std::vector<LONG> id = cell.runtimeId();
+        ASSERT_FALSE(id.empty()) << col << ", " << row;
+        EXPECT_TRUE(ids.insert(id).second) << "runtime id of cell " << col << ", " << row << " seen before";
+        EXPECT_EQ(cell.name(), cellName(col, row, "schwarz"));
+        const Node back = cell.go(NavigateDirection_PreviousSibling);
+        if (count == 0)
+            EXPECT_FALSE(back) << "before the first cell";
+        else
+            EXPECT_EQ(back.runtimeId(), previousId) << "previous of " << col << ", " << row;
+        EXPECT_EQ(cell.go(NavigateDirection_Parent).runtimeId(), rootId) << col << ", " << row;
+        EXPECT_FALSE(cell.go(NavigateDirection_FirstChild)) << col << ", " << row;
+        previousId = id;
+        ++count;
+    }
+    EXPECT_EQ(count, 1920);
+    EXPECT_EQ(ids.size(), 1921u);
+}
+
+// The rules a UI Automation checker applies to every element (names
+// present, unique among siblings and without the control type in them,
+// enabled, a control and content element, focusable elements reachable
+// from the root, a known control type), through the flat API. Rectangles
+// inside the parent: see BoundingRectanglesAreThePixelsOnScreen.
+TEST_F(AutomationTest, EveryElementPassesTheCheckersRules)
+{
+    const Node root = nodeOf(grid());
+    ASSERT_TRUE(root);
+    const auto check = [](const Node& element, const std::string& what, LONG controlType) {
+        const std::string name = element.name();
+        EXPECT_NE(name, "(no text)") << what;
+        EXPECT_EQ(name.find_first_not_of(' '), 0u) << what << ": '" << name << "'";
+        for (const char* type : {"Tabelle", "table", "Datenelement", "data item"})
+            EXPECT_EQ(name.find(type), std::string::npos) << what << ": '" << name << "'";
+        EXPECT_EQ(element.flag(UIA_IsEnabledPropertyId), "true") << what;
+        EXPECT_EQ(element.flag(UIA_IsControlElementPropertyId), "true") << what;
+        EXPECT_EQ(element.flag(UIA_IsContentElementPropertyId), "true") << what;
+        EXPECT_EQ(element.flag(UIA_IsKeyboardFocusablePropertyId), "true") << what;
+        EXPECT_EQ(element.controlType(), controlType) << what;
+    };
+    check(root, "the table", table);
+    // As Win32 controls give them: the window's class, Win32's framework.
+    EXPECT_EQ(root.text(UIA_ClassNamePropertyId), "TDrawGrid");
+    EXPECT_EQ(root.text(UIA_FrameworkIdPropertyId), "Win32");
+    EXPECT_EQ(root.text(UIA_HelpTextPropertyId),
+              "80 × 24 Zellen in 16 Farben: Pfeiltasten, Bild auf und ab, Pos1 und Ende wählen eine Zelle und "
+              "markieren sie rot, die Buchstaben N, S, P, L und Z bedienen die Schaltflächen.");
+    int reached = 0;
+    std::set<std::string> names;
+    for (Node cell = root.go(NavigateDirection_FirstChild); cell; cell = cell.go(NavigateDirection_NextSibling)) {
+        check(cell, "cell " + std::to_string(reached), dataItem);
+        EXPECT_EQ(cell.text(UIA_FrameworkIdPropertyId), "Win32") << reached;
+        names.insert(cell.name());
+        ++reached;
+    }
+    EXPECT_EQ(reached, 1920);  // every focusable cell reachable from the root
+    EXPECT_EQ(names.size(), 1920u);
+}
+
+// Each cell's rectangle, asked of its provider, is where its pixels are on
+// the screen, also after the window has moved; it lies inside the table's.
+TEST_F(AutomationTest, BoundingRectanglesAreThePixelsOnScreen)
+{
+    RECT frame;
+    GetWindowRect(hwnd(), &frame);
+    SetWindowPos(hwnd(), nullptr, frame.left + 37, frame.top + 23, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    pump();
+    POINT origin{0, 0};
+    ClientToScreen(grid(), &origin);
+
+    IRawElementProviderFragment* table = nullptr;
+    UiaGrid* grid = root();
+    grid->QueryInterface(__uuidof(IRawElementProviderFragment), reinterpret_cast<void**>(&table));
+    grid->Release();
+    ASSERT_NE(table, nullptr);
+    UiaRect whole{};
+    ASSERT_EQ(table->get_BoundingRectangle(&whole), S_OK);
+    EXPECT_EQ(whole.left, origin.x);
+    EXPECT_EQ(whole.top, origin.y);
+    EXPECT_EQ(whole.width, 805);
+    EXPECT_EQ(whole.height, 484);
+
+    IRawElementProviderFragment* cell = nullptr;
+    ASSERT_EQ(table->Navigate(NavigateDirection_FirstChild, &cell), S_OK);
+    for (int index = 0; index < 1920 && cell; ++index) {
+        const int col = index % 80, row = index / 80;
+        UiaRect r{};
+        ASSERT_EQ(cell->get_BoundingRectangle(&r), S_OK) << index;
+        EXPECT_EQ(r.left, origin.x + col * 10) << col << ", " << row;
+        EXPECT_EQ(r.top, origin.y + row * 20) << col << ", " << row;
+        EXPECT_EQ(r.width, 10) << col << ", " << row;
+        EXPECT_EQ(r.height, 20) << col << ", " << row;
+        EXPECT_TRUE(r.left >= whole.left && r.top >= whole.top && r.left + r.width <= whole.left + whole.width &&
+                    r.top + r.height <= whole.top + whole.height)
+            << "outside the table: " << col << ", " << row;
+        IRawElementProviderFragment* next = nullptr;
+        cell->Navigate(NavigateDirection_NextSibling, &next);
+        cell->Release();
+        cell = next;
+    }
+    release(cell);
+
+    // A marked cell: its red is on the screen inside its rectangle.
+    clickCell(33, 9);
+    pump();
+    IRawElementProviderSimple* marked = nullptr;
+    auto* cells = pattern<documented::IGridProvider>(static_cast<IRawElementProviderSimple*>(root()));
+    ASSERT_NE(cells, nullptr);
+    ASSERT_EQ(cells->GetItem(9, 33, &marked), S_OK);
+    IRawElementProviderFragment* markedFragment = nullptr;
+    marked->QueryInterface(__uuidof(IRawElementProviderFragment), reinterpret_cast<void**>(&markedFragment));
+    ASSERT_NE(markedFragment, nullptr);
+    UiaRect r{};
+    markedFragment->get_BoundingRectangle(&r);
+    const Picture screen = screenOf(wintest::FormTest::grid());
+    const int x = int(r.left) - origin.x + 5, y = int(r.top) - origin.y + 10;
+    EXPECT_EQ(screen.at(x, y), stateColour(7)) << "the middle of the marked cell's rectangle";
+    EXPECT_NE(screen.at(x + 10, y), stateColour(7)) << "the middle of its right neighbour";
+    release(markedFragment);
+    release(marked);
+    release(cells);
+    table->Release();
+    SetWindowPos(hwnd(), nullptr, frame.left, frame.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    pump();
+}
+
+// The pattern providers, called as UI Automation calls them.
 TEST_F(AutomationTest, ThePatternsAnswerForTheirCells)
 {
-    auto* root = new GridAutomation(form().Spielfeld);
-    IGridProvider* table = pattern<IGridProvider>(root, UIA_GridPatternId);
+    // A root of its own over the same grid, let go of at the end.
+    auto* own = new UiaGrid(form().Spielfeld.readers().reader(), grid());
+    auto* root = static_cast<IRawElementProviderSimple*>(own);
+    auto* table = pattern<documented::IGridProvider>(root);
     ASSERT_NE(table, nullptr);
     int rows = 0, columns = 0;
     table->get_RowCount(&rows);
     table->get_ColumnCount(&columns);
     EXPECT_EQ(rows, 24);
     EXPECT_EQ(columns, 80);
-    ITableProvider* tableInfo = pattern<ITableProvider>(root, UIA_TablePatternId);
+    auto* tableInfo = pattern<documented::ITableProvider>(root);
     ASSERT_NE(tableInfo, nullptr);
-    uia::RowOrColumnMajor major = uia::RowOrColumnMajor_Indeterminate;
+    int major = -1;
     tableInfo->get_RowOrColumnMajor(&major);
-    EXPECT_EQ(major, uia::RowOrColumnMajor_RowMajor);
-    tableInfo->Release();
+    EXPECT_EQ(major, documented::rowMajor);
+    release(tableInfo);
+    auto* selection = pattern<documented::ISelectionProvider>(root);
+    ASSERT_NE(selection, nullptr);
+    BOOL flag = TRUE;
+    selection->get_CanSelectMultiple(&flag);
+    EXPECT_FALSE(flag);
+    selection->get_IsSelectionRequired(&flag);
+    EXPECT_TRUE(flag);
+    release(selection);
 
     A[42][7] = 14;
     IRawElementProviderSimple* cell = nullptr;
@@ -265,39 +274,83 @@ TEST_F(AutomationTest, ThePatternsAnswerForTheirCells)
     IRawElementProviderSimple* outside = nullptr;
     EXPECT_EQ(table->GetItem(24, 0, &outside), E_INVALIDARG);
 
-    IGridItemProvider* item = pattern<IGridItemProvider>(cell, UIA_GridItemPatternId);
+    auto* item = pattern<documented::IGridItemProvider>(cell);
     ASSERT_NE(item, nullptr);
-    int row = -1, column = -1;
+    int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
     item->get_Row(&row);
     item->get_Column(&column);
+    item->get_RowSpan(&rowSpan);
+    item->get_ColumnSpan(&columnSpan);
     EXPECT_EQ(row, 6);
     EXPECT_EQ(column, 41);
-    item->Release();
-    ITableItemProvider* tableItem = pattern<ITableItemProvider>(cell, UIA_TableItemPatternId);
+    EXPECT_EQ(rowSpan, 1);
+    EXPECT_EQ(columnSpan, 1);
+    IRawElementProviderSimple* container = nullptr;
+    item->get_ContainingGrid(&container);
+    EXPECT_EQ(container, root);
+    release(container);
+    release(item);
+    auto* tableItem = pattern<documented::ITableItemProvider>(cell);
     EXPECT_NE(tableItem, nullptr);
-    if (tableItem)
-        tableItem->Release();
+    release(tableItem);
 
-    // Selecting the cell chooses it as a click does: current, and marked.
-    ISelectionItemProvider* selection = pattern<ISelectionItemProvider>(cell, UIA_SelectionItemPatternId);
-    ASSERT_NE(selection, nullptr);
+    // Selecting the cell marks it, as a click does; the focus stays.
+    auto* choose = pattern<documented::ISelectionItemProvider>(cell);
+    ASSERT_NE(choose, nullptr);
     BOOL selected = TRUE;
-    selection->get_IsSelected(&selected);
+    choose->get_IsSelected(&selected);
     EXPECT_FALSE(selected);
-    ASSERT_EQ(selection->Select(), S_OK);
-    selection->get_IsSelected(&selected);
+    ASSERT_EQ(choose->Select(), S_OK);
+    choose->get_IsSelected(&selected);
     EXPECT_TRUE(selected);
     EXPECT_EQ(form().Spielfeld.current(), (grid::Cell{41, 6}));
     EXPECT_EQ(nameOf(cell), "Spalte 42, Zeile 7: rot");
+    EXPECT_EQ(GetFocus(), button(layout::btnNext));
+
+    // Its default action does the same for another cell.
+    IRawElementProviderSimple* other = nullptr;
+    ASSERT_EQ(table->GetItem(20, 3, &other), S_OK);
+    auto* invoke = pattern<documented::IInvokeProvider>(other);
+    ASSERT_NE(invoke, nullptr);
+    ASSERT_EQ(invoke->Invoke(), S_OK);
+    EXPECT_EQ(form().Spielfeld.current(), (grid::Cell{3, 20}));
+    EXPECT_EQ(stateAt(3, 20), 7);
+    EXPECT_EQ(GetFocus(), button(layout::btnNext));
+    release(invoke);
+    release(other);
 
     // Once the grid has let go of it, an element answers with an error.
-    root->disconnect();
-    EXPECT_EQ(selection->get_IsSelected(&selected), HRESULT(0x80040201));  // UIA_E_ELEMENTNOTAVAILABLE
-    EXPECT_EQ(table->get_RowCount(&rows), HRESULT(0x80040201));
-    selection->Release();
-    cell->Release();
-    table->Release();
+    own->disconnect();
+    EXPECT_EQ(choose->get_IsSelected(&selected), elementNotAvailable);
+    EXPECT_EQ(table->get_RowCount(&rows), elementNotAvailable);
+    release(choose);
+    release(cell);
+    release(table);
     root->Release();
+}
+
+// A reader that moves the focus to follow its review cursor gives the grid
+// the focus and changes nothing: no cell marked, the current one stays.
+TEST_F(AutomationTest, SetFocusOnACellMarksNothing)
+{
+    clickCell(2, 2);
+    SetFocus(button(layout::btnNext));
+    pump();
+    auto* cells = pattern<documented::IGridProvider>(static_cast<IRawElementProviderSimple*>(root()));
+    ASSERT_NE(cells, nullptr);
+    IRawElementProviderSimple* cell = nullptr;
+    ASSERT_EQ(cells->GetItem(5, 50, &cell), S_OK);
+    IRawElementProviderFragment* fragment = nullptr;
+    cell->QueryInterface(__uuidof(IRawElementProviderFragment), reinterpret_cast<void**>(&fragment));
+    ASSERT_NE(fragment, nullptr);
+    ASSERT_EQ(fragment->SetFocus(), S_OK);
+    pump();
+    EXPECT_EQ(GetFocus(), grid());
+    EXPECT_EQ(stateAt(50, 5), 0);
+    EXPECT_EQ(form().Spielfeld.current(), (grid::Cell{2, 2}));
+    release(fragment);
+    release(cell);
+    release(cells);
 }
 
 namespace {
@@ -305,7 +358,9 @@ namespace {
 struct Raised {
     EVENTID event;
     std::string name;
+    friend bool operator==(const Raised& a, const Raised& b) { return a.event == b.event && a.name == b.name; }
 };
+void PrintTo(const Raised& r, std::ostream* os) { *os << "event " << r.event << " for " << r.name; }
 std::vector<Raised> raised;
 
 HRESULT WINAPI recordEvent(IRawElementProviderSimple* element, EVENTID event)
@@ -332,12 +387,15 @@ private:
     UiaCore saved_;
 };
 
+constexpr EVENTID focusChanged = 20005;     // UIA_AutomationFocusChangedEventId
+constexpr EVENTID elementSelected = 20012;  // UIA_SelectionItem_ElementSelectedEventId
+
 }  // namespace
 
-// A move of the current cell with the grid focused hands the new cell's
-// focus event to UI Automation; a move while a button has the focus does
-// not.
-TEST_F(AutomationTest, AMoveRaisesTheFocusChangedEventWhileTheGridHasTheFocus)
+// Every move of the current cell tells UI Automation the new cell is
+// selected, and focused while the grid has the focus (as MSAA is told);
+// the field's steps tell nothing.
+TEST_F(AutomationTest, EveryMoveRaisesElementSelectedAndFocusOnlyWithTheFocus)
 {
     clickCell(4, 2);
     // A client has asked for the grid's provider.
@@ -346,15 +404,26 @@ TEST_F(AutomationTest, AMoveRaisesTheFocusChangedEventWhileTheGridHasTheFocus)
     CaughtEvents caught;
     typeKey(VK_RIGHT);
     pump();
-    ASSERT_EQ(raised.size(), 1u);
-    EXPECT_EQ(raised[0].event, 20005);  // UIA_AutomationFocusChangedEventId
-    EXPECT_EQ(raised[0].name, "Spalte 6, Zeile 3: rot");
+    const std::string moved = cellName(5, 2, "rot");
+    EXPECT_EQ(raised, (std::vector<Raised>{{elementSelected, moved}, {focusChanged, moved}}));
 
     SetFocus(button(layout::btnNext));
     pump();
+    raised.clear();
     const POINT over = gridToScreen(45, 50);
     SendMessageW(hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(over.x, over.y));
     pump();
     EXPECT_EQ(form().Spielfeld.current(), (grid::Cell{5, 3}));
-    EXPECT_EQ(raised.size(), 1u);
+    EXPECT_EQ(raised, (std::vector<Raised>{{elementSelected, cellName(5, 3, "rot")}}));
+
+    raised.clear();
+    fillA(5);
+    click(layout::btnNext);
+    pumpUntil(form(), [] { return false; }, 200);
+    EXPECT_EQ(raised, std::vector<Raised>{});
+
+    // Gaining the focus: the current cell's focus, after the grid's own.
+    SetFocus(grid());
+    pump();
+    EXPECT_EQ(raised, (std::vector<Raised>{{focusChanged, cellName(5, 3, "schwarz")}}));
 }

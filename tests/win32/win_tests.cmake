@@ -20,7 +20,8 @@ foreach(dpi 120 144 192)
     set_tests_properties(win_layout_test_${dpi}dpi PROPERTIES ENVIRONMENT "TAVRIN_WINE_DISPLAY=own;TAVRIN_WINE_DPI=${dpi}")
 endforeach()
 # The grid as screen readers see it, through MSAA and UI Automation.
-tavrin_wine_test(win_accessibility_test win_accessibility_test.cpp win_automation_test.cpp)
+tavrin_wine_test(win_accessibility_test win_accessibility_test.cpp win_automation_test.cpp win_reader_thread_test.cpp
+                 uia_client.h)
 target_link_libraries(win_accessibility_test PRIVATE win_helpers)
 # A screen reader of ours in a second process, reading a running tavrin.exe
 # through MSAA while real X input moves its current cell.

@@ -1,6 +1,7 @@
 #include "drawgrid.h"
 
 #include "crackers.h"
+#include "readerobjects.h"
 #include "windowthread.h"
 #include "wintypes.h"
 
@@ -83,6 +84,11 @@ void DrawGrid::registerClass(HINSTANCE instance)
     RegisterClassExW(&windowClass);
 }
 
+DrawGrid::DrawGrid(grid::GridOwner& owner)
+    : owner_(owner), cursor_(*this), readers_(std::make_unique<ReaderObjects>(static_cast<reader::GridAccess&>(*this)))
+{
+}
+
 DrawGrid::~DrawGrid()
 {
     if (hwnd_)
@@ -113,7 +119,7 @@ LRESULT DrawGrid::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         HANDLE_MSG(hwnd, WM_SETFOCUS, OnSetFocus);
         HANDLE_MSG(hwnd, WM_KILLFOCUS, OnKillFocus);
         HANDLE_MSG(hwnd, WM_GETDLGCODE, OnGetDlgCode);
-    case WM_GETOBJECT: return accessibility_.getObject(*this, wParam, lParam);
+    case WM_GETOBJECT: return readers_->getObject(hwnd, wParam, lParam);
     case WM_RUNONWINDOWTHREAD: return runWindowThreadCall(lParam);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -155,7 +161,7 @@ void DrawGrid::OnNCDestroy(HWND hwnd)
     rowDCBitmap_ = nullptr;
     rowPixels_ = nullptr;
     updateRegion_ = nullptr;
-    accessibility_.windowGone(hwnd);
+    readers_->windowGone(hwnd);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     hwnd_ = nullptr;
 }
@@ -197,7 +203,7 @@ void DrawGrid::repaintNow()
 
 grid::GridPicture::Drawing DrawGrid::drawing() const
 {
-    return {&owner_, cursor_.current(), GetFocus() == hwnd_, toRgb(GetSysColor(COLOR_WINDOW))};
+    return {&owner_, cursor_.current(), gridFocused(), toRgb(GetSysColor(COLOR_WINDOW))};
 }
 
 // ---- the current cell
@@ -260,7 +266,7 @@ void DrawGrid::OnKey(HWND, UINT vk, BOOL, int, UINT)
 void DrawGrid::OnSetFocus(HWND hwnd, HWND)
 {
     cursor_.focusChanged();
-    accessibility_.focusGained(hwnd, cursor_.current());
+    readers_->focusGained(hwnd);
 }
 
 void DrawGrid::OnKillFocus(HWND, HWND) { cursor_.focusChanged(); }
@@ -269,16 +275,23 @@ UINT DrawGrid::OnGetDlgCode(HWND, LPMSG) { return DLGC_WANTARROWS; }
 
 // ---- assistive technology
 
-void DrawGrid::currentCellMoved() { accessibility_.currentCellMoved(hwnd_, cursor_.current(), focused()); }
+void DrawGrid::currentCellMoved() { readers_->currentCellMoved(hwnd_, gridFocused()); }
 
-void DrawGrid::chooseCell(grid::Cell cell, bool takeFocus)
+void DrawGrid::focusGrid() { SetFocus(hwnd_); }
+
+void DrawGrid::chooseCell(grid::Cell cell)
 {
-    if (takeFocus)
-        SetFocus(hwnd_);
     const Rect r = grid::cellRect(cell);
     const Point centre{r.left + r.width / 2, r.top + r.height / 2};
     cursor_.press(centre);
     cursor_.release(centre);
+}
+
+Point DrawGrid::clientOriginOnScreen() const
+{
+    POINT origin{0, 0};
+    ClientToScreen(hwnd_, &origin);
+    return {origin.x, origin.y};
 }
 
 }  // namespace tavrin::win32

@@ -6,22 +6,25 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
-#include "gridaccessibility.h"
 #include "gridcursor.h"
 #include "gridowner.h"
 #include "gridpicture.h"
+#include "readermodel.h"
 #include "windowobject.h"
 
 namespace tavrin::win32 {
 
-class DrawGrid final : private grid::GridCursor::Owner {
+class ReaderObjects;
+
+class DrawGrid final : private grid::GridCursor::Owner, private reader::GridAccess {
 public:
     static constexpr wchar_t className[] = L"TDrawGrid";
     static void registerClass(HINSTANCE instance);
 
-    explicit DrawGrid(grid::GridOwner& owner) : owner_(owner), cursor_(*this) {}
+    explicit DrawGrid(grid::GridOwner& owner);
     DrawGrid(const DrawGrid&) = delete;
     DrawGrid& operator=(const DrawGrid&) = delete;
     ~DrawGrid();
@@ -41,12 +44,8 @@ public:
     // different put on screen before this returns (nothing when none did).
     void repaintNow();
 
-    // For assistive technology.
-    bool focused() const { return hwnd_ && GetFocus() == hwnd_; }
-    std::string cellName(grid::Cell cell) { return owner_.cellName(cell.col, cell.row); }
-    // Makes cell current as a left click on it does, the focus given to
-    // the grid only when takeFocus.
-    void chooseCell(grid::Cell cell, bool takeFocus);
+    // The grid's objects for screen readers.
+    ReaderObjects& readers() { return *readers_; }
 
 private:
     template <typename Window>
@@ -73,6 +72,14 @@ private:
     void invalidateCells(const Rect& cells) override;
     void currentCellMoved() override;
 
+    // reader::GridAccess
+    grid::Cell currentCell() const override { return cursor_.current(); }
+    bool gridFocused() const override { return hwnd_ && GetFocus() == hwnd_; }
+    void focusGrid() override;
+    void chooseCell(grid::Cell cell) override;
+    Point clientOriginOnScreen() const override;
+    std::string cellName(grid::Cell cell) const override { return owner_.cellName(cell.col, cell.row); }
+
     // Paints the part of the client area in area (client coordinates) into
     // dc; region, when given, is what needs painting within it.
     void paint(HDC dc, const Rect& area, HRGN region, bool onScreen);
@@ -89,7 +96,7 @@ private:
     HGDIOBJ rowDCBitmap_ = nullptr;
     grid::GridPicture::Pixel* rowPixels_ = nullptr;
     HRGN updateRegion_ = nullptr;
-    GridAccessibility accessibility_;
+    std::unique_ptr<ReaderObjects> readers_;
 };
 
 }  // namespace tavrin::win32

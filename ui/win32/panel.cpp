@@ -1,6 +1,8 @@
 #include "panel.h"
 
 #include "crackers.h"
+#include "readermodel.h"
+#include "widetext.h"
 
 namespace tavrin::win32::panel {
 
@@ -44,9 +46,11 @@ void registerClass(HINSTANCE instance)
 HWND create(HWND parent, int id, const Rect& geometry)
 {
     // A control parent: the dialog manager looks for tab stops inside it.
-    return CreateWindowExW(WS_EX_CONTROLPARENT, className, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                           geometry.left, geometry.top, geometry.width, geometry.height, parent,
-                           reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
+    // Its title names the button bar for screen readers.
+    return CreateWindowExW(WS_EX_CONTROLPARENT, className, widen(reader::buttonBarName).c_str(),
+                           WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, geometry.left, geometry.top, geometry.width,
+                           geometry.height, parent, reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr),
+                           nullptr);
 }
 
 }  // namespace tavrin::win32::panel

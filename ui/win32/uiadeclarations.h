@@ -16,6 +16,8 @@ namespace tavrin::win32::uia {
 constexpr CONTROLTYPEID dataItemControlType = 50029;
 constexpr CONTROLTYPEID tableControlType = 50036;
 constexpr EVENTID automationFocusChangedEvent = 20005;
+constexpr EVENTID invokedEvent = 20009;
+constexpr EVENTID elementSelectedEvent = 20012;
 // The object id of WM_GETOBJECT that asks for a UI Automation provider.
 constexpr LONG rootObjectId = -25;
 // Runtime ids that the host window's id goes in front of.
@@ -32,6 +34,13 @@ using RaiseAutomationEvent = HRESULT(WINAPI*)(IRawElementProviderSimple*, EVENTI
 using ClientsAreListening = BOOL(WINAPI*)();
 
 }  // namespace tavrin::win32::uia
+
+MIDL_INTERFACE("54fcb24b-e18e-47a2-b4d3-eccbe77599a2")
+IInvokeProvider : public IUnknown
+{
+    virtual HRESULT STDMETHODCALLTYPE Invoke() = 0;
+};
+__CRT_UUID_DECL(IInvokeProvider, 0x54fcb24b, 0xe18e, 0x47a2, 0xb4, 0xd3, 0xec, 0xcb, 0xe7, 0x75, 0x99, 0xa2)
 
 MIDL_INTERFACE("b17d6187-0907-464b-a168-0ef17a1572b1")
 IGridProvider : public IUnknown

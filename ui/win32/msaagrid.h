@@ -1,48 +1,33 @@
-// What an MSAA client (a screen reader such as NVDA) sees of the field
-// grid: a table of 1920 simple children, one per cell in row-major order,
-// each named by the grid's owner, the current cell selected, and focused
-// while the grid has the focus. The grid makes one when first asked and
-// disconnects it when its window goes; calls then fail.
+// The field grid for MSAA clients (JAWS, and any reader or tool that does
+// not use UI Automation for this window): one IAccessible whose 1920 simple
+// children are the cells, child id = reader index + 1. It only translates
+// the shared reader model into MSAA's terms.
 #pragma once
 
 #include <windows.h>
 #include <oleacc.h>
 
-#include "gridgeometry.h"
+#include <atomic>
+
+#include "comobject.h"
+#include "readermodel.h"
 
 namespace tavrin::win32 {
 
-class DrawGrid;
+// MSAA's child id of a cell's reader index, and back.
+constexpr LONG childIdOf(int index) { return LONG(index) + 1; }
+constexpr int indexOfChild(LONG childId) { return int(childId) - 1; }
 
-constexpr LONG cellCount = grid::ColCount * grid::RowCount;
-// Child ids count from 1 (0 is the table itself), row by row.
-constexpr LONG childIdOf(grid::Cell cell) { return cell.row * grid::ColCount + cell.col + 1; }
-constexpr grid::Cell cellOfChild(LONG childId)
-{
-    return {int((childId - 1) % grid::ColCount), int((childId - 1) / grid::ColCount)};
-}
+// What MSAA clients are told of a move or of the grid gaining the focus.
+void notifyMsaa(HWND grid, const reader::Notice& notice, int currentIndex);
 
-// What the grid tells MSAA clients when its current cell moves or it gains
-// the focus: the cell's selection, and its focus while the grid has it.
-void notifyCurrentCell(HWND grid, grid::Cell current, bool moved, bool focused);
-
-class GridAccessible final : public IAccessible {
+class MsaaGrid final : public ComObject<IAccessible> {
 public:
-    // The name the table itself goes by.
-    static constexpr wchar_t tableName[] = L"Spielfeld";
-
-    explicit GridAccessible(DrawGrid& grid);
-    GridAccessible(const GridAccessible&) = delete;
-    GridAccessible& operator=(const GridAccessible&) = delete;
+    MsaaGrid(reader::GridReader& reader, HWND hwnd) : reader_(&reader), hwnd_(hwnd) {}
 
     // The grid's window is going: every later call fails, remote clients
-    // are let go.
+    // are let go. On the window's thread.
     void disconnect();
-
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     // IDispatch: no type information; clients use the IAccessible methods.
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
@@ -74,14 +59,14 @@ public:
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override;
 
 private:
-    ~GridAccessible() = default;
-    // work on the grid's thread, or the error of a vanished grid.
-    template <typename Work>
-    HRESULT onGridThread(Work work);
+    ~MsaaGrid() override = default;
+    // work(reader) on the window's thread; out gets what it returns.
+    template <typename Result, typename Work>
+    HRESULT ask(Result& out, Work work);
+    bool alive() const { return reader_ != nullptr; }
 
-    LONG references_ = 1;
-    DrawGrid* grid_;
-    HWND hwnd_;
+    std::atomic<reader::GridReader*> reader_;
+    const HWND hwnd_;
 };
 
 }  // namespace tavrin::win32

@@ -1,17 +1,22 @@
-// What a UI Automation client (Narrator, a modern screen reader) sees of
-// the field grid: a Table fragment root with a DataItem fragment per cell,
-// with the Grid, Table and Selection patterns on the table and GridItem,
-// TableItem and SelectionItem on each cell. Cells are made when asked for
-// and hold the root; the root lives as long as the grid's window, and every
-// call fails once the window has gone.
+// The field grid for UI Automation clients (Narrator, and NVDA, which
+// reads a window through UI Automation once it has a provider of its own):
+// a Table fragment root with the Grid, Table and Selection patterns, and a
+// DataItem fragment per cell (UiaCell, in uiagrid.cpp) with GridItem,
+// TableItem, SelectionItem and Invoke. Both only translate the shared
+// reader model into UI Automation's terms. Cells are made when asked for
+// and hold the root; the root lives as long as the grid's window, and
+// every call fails once the window has gone.
 #pragma once
 
-#include "gridgeometry.h"
+#include <atomic>
+#include <optional>
+
+#include "comobject.h"
+#include "readermodel.h"
 #include "uiadeclarations.h"
+#include "windowthread.h"
 
 namespace tavrin::win32 {
-
-class DrawGrid;
 
 // uiautomationcore.dll's functions, found when first needed; null where
 // the system has none (the grid then answers MSAA only). Tests may put
@@ -24,34 +29,28 @@ struct UiaCore {
 };
 UiaCore& uiaCore();
 
-class GridAutomation final : public IRawElementProviderSimple,
-                             public IRawElementProviderFragment,
-                             public IRawElementProviderFragmentRoot,
-                             public IGridProvider,
-                             public ITableProvider,
-                             public ISelectionProvider {
+class UiaGrid final : public ComObject<IRawElementProviderSimple, IRawElementProviderFragment,
+                                       IRawElementProviderFragmentRoot, IGridProvider, ITableProvider,
+                                       ISelectionProvider> {
 public:
-    explicit GridAutomation(DrawGrid& grid);
-    GridAutomation(const GridAutomation&) = delete;
-    GridAutomation& operator=(const GridAutomation&) = delete;
+    UiaGrid(reader::GridReader& reader, HWND hwnd) : reader_(&reader), hwnd_(hwnd) {}
 
     // The grid's window is going: every later call fails.
-    void disconnect() { grid_ = nullptr; }
+    void disconnect() { reader_ = nullptr; }
+
+    // What listening clients are told of a move or of the grid gaining the
+    // focus: the current cell selected, and focused while the grid has it.
+    void tell(const reader::Notice& notice, int currentIndex);
 
     // The provider of a cell, with one reference for the caller.
-    IRawElementProviderSimple* cellProvider(grid::Cell cell);
-    // Tells listening clients that the focus is on the grid's current cell.
-    void raiseFocusChanged(grid::Cell current);
+    IRawElementProviderSimple* cellProvider(int index);
 
-    // work(grid) on the grid's thread, or UIA's error for a vanished
-    // element (also used by the cells).
-    template <typename Work>
-    HRESULT onGridThread(Work work);
-
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
+    // work(reader) on the grid's thread, out getting what it returns; UI
+    // Automation's error for an element that has gone (also for the cells).
+    template <typename Result, typename Work>
+    HRESULT ask(Result& out, Work work);
+    bool alive() const { return reader_ != nullptr; }
+    HWND handle() const { return hwnd_; }
 
     // IRawElementProviderSimple
     HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* options) override;
@@ -87,12 +86,22 @@ public:
     HRESULT STDMETHODCALLTYPE get_IsSelectionRequired(BOOL* required) override;
 
 private:
-    ~GridAutomation() = default;
-    IRawElementProviderFragment* cellFragment(grid::Cell cell);
+    ~UiaGrid() override = default;
 
-    LONG references_ = 1;
-    DrawGrid* grid_;
-    HWND hwnd_;
+    std::atomic<reader::GridReader*> reader_;
+    const HWND hwnd_;
 };
+
+template <typename Result, typename Work>
+HRESULT UiaGrid::ask(Result& out, Work work)
+{
+    return callOnWindowThread(
+        hwnd_, uia::elementNotAvailable,
+        [self = ComRef<UiaGrid>(this), work]() -> std::optional<Result> {
+            reader::GridReader* reader = self->reader_;
+            return reader ? std::optional<Result>(work(*reader)) : std::nullopt;
+        },
+        out);
+}
 
 }  // namespace tavrin::win32
