@@ -10,7 +10,8 @@ Wine prefix of its own:
   leaving alone a window of tavrin's class in another program and another
   program's "TfrmMain"; run by hand it first says so in a message box,
   tavrin still running, and Cancel there ends it with status 1 and nothing
-  changed;
+  changed; run by hand with tavrin.exe held open, it says so and ends with
+  status 3;
 - every failure ends with its own status and leaves the installed copy as
   it was (files, shortcut, entry): a tavrin that will not close (2), a
   tavrin.exe running where setup finds no window of it, as in another
@@ -488,18 +489,23 @@ def check_other_programs_left_alone(session, mode, version):
             other.end()
 
 
-def check_interactive_upgrade(session, mode, confirm):
+def check_interactive_upgrade(session, mode, case):
     """Setup run by hand over a running tavrin: a message box says it will
     be closed while tavrin still runs. Confirmed (Enter), tavrin ends with
     status 0 and setup finishes with 0; cancelled (Escape), tavrin runs on,
-    setup ends with 1 and the installed copy is as it was. Its pages are
-    passed with Enter (Next, I Agree; an upgrade has no mode or folder
-    page), each window focused first, as there is no window manager to do
-    it."""
-    answer = "confirmed" if confirm else "cancelled"
+    setup ends with 1 and the installed copy is as it was. With tavrin.exe
+    held open by another program instead ("held"), a message box says what
+    failed and setup ends with 3, nothing changed. Its pages are passed
+    with Enter (Next, I Agree; an upgrade has no mode or folder page), each
+    window focused first, as there is no window manager to do it."""
+    confirm = case == "confirmed"
     shipped = None if confirm else mark_as_older_copy(session, mode.folder)
     copy = InstalledCopy(session, mode, mode.folder)
-    program, _ = start_program(session, mode.folder)
+    program = holder = None
+    if case == "held":
+        holder = HeldFile(session, mode.folder + "\\tavrin.exe")
+    else:
+        program, _ = start_program(session, mode.folder)
     setup = subprocess.Popen([session.args.wine, session.args.setup], env=session.env,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -528,10 +534,11 @@ def check_interactive_upgrade(session, mode, confirm):
                            env=session.env, timeout=30)
             until(lambda: len(visible_windows(session, "^tavrin Setup")) > 1 or looks(main) != before, 20)
         boxes = until(lambda: [w for w in visible_windows(session, "^tavrin Setup") if w != main], 30)
-        expect(len(boxes) == 1, "a message box comes up on the setup's window")
-        expect(program.poll() is None, "tavrin still runs while the message says it will be closed")
+        expect(len(boxes) == 1, f"{case}: a message box comes up on the setup's window")
+        if program:
+            expect(program.poll() is None, "tavrin still runs while the message says it will be closed")
         subprocess.run([session.args.xdotool, "windowfocus", "--sync", boxes[0], "key",
-                        "Return" if confirm else "Escape"], env=session.env, timeout=30)
+                        "Escape" if case == "cancelled" else "Return"], env=session.env, timeout=30)
         if confirm:
             expect(exit_status(program) == 0, "confirmed, tavrin ends with status 0",
                    f"status {exit_status(program, 0)}")
@@ -544,15 +551,19 @@ def check_interactive_upgrade(session, mode, confirm):
                 subprocess.run([session.args.xdotool, "windowfocus", "--sync", windows[0], "key", "Return"],
                                env=session.env, timeout=30)
             time.sleep(0.5)
-        status = DONE if confirm else CANCELLED
-        expect(setup.poll() == status, f"{answer}, setup ends with status {status}", f"status {setup.poll()}")
+        status = {"confirmed": DONE, "cancelled": CANCELLED, "held": FILE_BLOCKED}[case]
+        expect(setup.poll() == status, f"{case}: setup ends with status {status}", f"status {setup.poll()}")
+        if case == "cancelled":
+            expect(program.poll() is None, "cancelled: tavrin still runs")
         if not confirm:
-            expect(program.poll() is None, "cancelled, tavrin still runs")
             changed = copy.changed()
-            expect(not changed, "cancelled, the installed files, shortcut and entry are as they were", changed)
+            expect(not changed, f"{case}: the installed files, shortcut and entry are as they were", changed)
     finally:
         end(setup)
-        end(program)
+        if program:
+            end(program)
+        if holder:
+            holder.end()
     if shipped:
         (session.unix_path(mode.folder) / "tavrin.exe").write_bytes(shipped)
 
@@ -684,8 +695,8 @@ def main():
         check_high_dpi(session, ALL_USERS.folder, 144)
         check_registry_only_entry(session, ALL_USERS)
         check_other_programs_left_alone(session, ALL_USERS, args.version)
-        check_interactive_upgrade(session, ALL_USERS, confirm=True)
-        check_interactive_upgrade(session, ALL_USERS, confirm=False)
+        for case in ("confirmed", "cancelled", "held"):
+            check_interactive_upgrade(session, ALL_USERS, case)
         check_installed(session, ALL_USERS, args.version)
         check_failures_change_nothing(session, ALL_USERS)
         check_installed(session, ALL_USERS, args.version)
