@@ -83,7 +83,7 @@ void CALLBACK onWinEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LON
 // The grid of the one tavrin window on this desktop.
 HWND findGrid()
 {
-    const HWND form = FindWindowW(L"TfrmMain", nullptr);
+    const HWND form = FindWindowW(L"tavrin.TfrmMain.FFB5B8C6-A495-47DC-9F91-57378684EC07", nullptr);
     return form && IsWindowVisible(form) ? FindWindowExW(form, nullptr, L"TDrawGrid", nullptr) : nullptr;
 }
 

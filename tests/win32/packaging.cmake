@@ -14,11 +14,14 @@ add_test(NAME windows_packages
                  -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_SOURCE_DIR}/packages_test.cmake)
 set_tests_properties(windows_packages PROPERTIES FIXTURES_SETUP windows_packages TIMEOUT 300)
 
-# What the setup program meets in a tavrin that will not close: a window of
-# the main window's class that ignores WM_CLOSE.
-add_executable(unclosable_main_window unclosable_main_window.cpp)
-tavrin_setup_target(unclosable_main_window)
-tavrin_link_statically(unclosable_main_window)
+# What the setup program meets besides tavrin: windows of tavrin's class or
+# of a common one in other programs (and, copied over tavrin.exe, a tavrin
+# that will not close), and a file held open by another program.
+foreach(helper window_stand_in file_holder)
+    add_executable(${helper} ${helper}.cpp)
+    tavrin_setup_target(${helper})
+    tavrin_link_statically(${helper})
+endforeach()
 
 # A fresh prefix of its own, not the shared one: what the setup writes is
 # read from it. Alone, since making a prefix keeps both cores busy.
@@ -26,6 +29,6 @@ add_test(NAME windows_setup
          COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/setup_test.py
                  --setup ${CMAKE_BINARY_DIR}/tavrin-${PROJECT_VERSION}-win64.exe
                  --prefix ${CMAKE_CURRENT_BINARY_DIR}/setup-test-prefix --version ${PROJECT_VERSION}
-                 --unclosable $<TARGET_FILE:unclosable_main_window>
+                 --stand-in $<TARGET_FILE:window_stand_in> --holder $<TARGET_FILE:file_holder>
                  --wine ${WINE} --wineserver ${WINESERVER} --xvfb ${XVFB} --xdotool ${XDOTOOL} --xprop ${XPROP} --import ${IMPORT})
 set_tests_properties(windows_setup PROPERTIES FIXTURES_REQUIRED windows_packages RUN_SERIAL TRUE TIMEOUT 600)

@@ -6,16 +6,25 @@ Wine prefix of its own:
   Start menu and the entry under Apps & features (HKLM), and nothing else;
   the installed program starts with its icon and shows its grid, at 144 DPI
   too with its standard size and every caption whole; setup run again over
-  the running program closes it (status 0) and puts the new file in place;
-  run by hand it first says so in a message box, tavrin still running;
-  a window of tavrin's class that will not close makes setup and uninstaller
-  fail and change nothing; the uninstaller, run silently while the program
-  runs, closes it and takes all of it away again;
+  the running program closes it (status 0) and puts the new file in place,
+  leaving alone a window of tavrin's class in another program and another
+  program's "TfrmMain"; run by hand it first says so in a message box,
+  tavrin still running, and Cancel there ends it with status 1 and nothing
+  changed; run by hand with tavrin.exe held open, it says so and ends with
+  status 3;
+- every failure ends with its own status and leaves the installed copy as
+  it was (files, shortcut, entry): a tavrin that will not close (2), a
+  tavrin.exe running where setup finds no window of it, as in another
+  user's session (3), a tavrin.exe another program holds open sharing
+  nothing (3), for setup and uninstaller alike; the uninstaller, run
+  silently while the program runs, closes it and takes all of it away;
 - just for the current user (/CurrentUser) the same goes into the user's own
   programs folder, Start menu and registry (HKCU), nothing into Program
   Files or HKLM, and an upgrade without a switch keeps that mode and folder;
 - into a folder given with /D=, installed once more over it (the same folder
-  again), and uninstalled through the entry's QuietUninstallString."""
+  again), then moved with /D= to another folder (the old one goes; a move
+  failing half-way is undone), and uninstalled through the entry's
+  QuietUninstallString."""
 import argparse
 import getpass
 import os
@@ -36,6 +45,11 @@ from wine_session import XServer, XServerError, end_wine_session, screenshot, wi
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\tavrin"
 UNINSTALL_SECTION = r"[Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\tavrin]"
 INSTALLED_FILES = {"tavrin.exe", "LICENSE.txt", "README.txt", "Uninstall.exe"}
+# tavrin's main window class, and a common one of other programs'.
+TAVRIN_WINDOW_CLASS = "tavrin.TfrmMain.FFB5B8C6-A495-47DC-9F91-57378684EC07"
+FOREIGN_WINDOW_CLASS = "TfrmMain"
+# The setup's exit statuses.
+DONE, CANCELLED, NOT_CLOSED, FILE_BLOCKED = 0, 1, 2, 3
 
 
 class Mode:
@@ -138,8 +152,9 @@ class Session:
         return {m[1]: (m[2], m[3]) for m in re.finditer(r"^\s+(\S+)\s+(REG_\w+)\s+(.*?)\s*$", result.stdout, re.M)}
 
     def installed_files(self, folder):
-        """Every file of the folder and its bytes."""
-        return {path.name: path.read_bytes() for path in self.unix_path(folder).iterdir()}
+        """Every file of the folder and its bytes (and any folder in it)."""
+        return {path.name: path.read_bytes() if path.is_file() else "a folder"
+                for path in self.unix_path(folder).iterdir()}
 
 
 def check_installed(session, mode, version, folder=None):
@@ -375,13 +390,122 @@ def visible_windows(session, name):
     return said.split()
 
 
-def check_interactive_upgrade_asks_first(session, mode):
+class StandIn:
+    """window_stand_in.exe, run as program (the built one, or a copy of it
+    over an installed tavrin.exe, as a Windows path), with a window of the
+    class up; it says whenever it is asked to close."""
+
+    def __init__(self, session, program, window_class, behaviour="closes"):
+        self.window_class = window_class
+        self.said = b""
+        # Unbuffered: what select sees waiting is all there is to read.
+        self.process = subprocess.Popen([session.args.wine, program, window_class, behaviour], env=session.env,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, bufsize=0)
+        ready = select.select([self.process.stdout], [], [], 60)[0]
+        line = self.process.stdout.readline() if ready else b""
+        if not line.startswith(b"window"):
+            self.end()
+        expect(line.startswith(b"window"), f"a window of class {window_class} is up in {program}")
+
+    def asked_to_close(self):
+        while select.select([self.process.stdout], [], [], 0.5)[0]:
+            chunk = self.process.stdout.read(4096)
+            if not chunk:
+                break
+            self.said += chunk
+        return b"asked to close" in self.said
+
+    def running(self):
+        return self.process.poll() is None
+
+    def end(self):
+        end(self.process)
+
+
+class HeldFile:
+    """file_holder.exe holding a file open, sharing nothing, until ended."""
+
+    def __init__(self, session, path):
+        self.process = subprocess.Popen([session.args.wine, session.args.holder, path], env=session.env,
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                        bufsize=0)
+        ready = select.select([self.process.stdout], [], [], 60)[0]
+        line = self.process.stdout.readline() if ready else b""
+        if not line.startswith(b"held"):
+            end(self.process)
+        expect(line.startswith(b"held"), f"another program holds {path} open, sharing nothing",
+               line.decode(errors="replace").strip())
+
+    def end(self):
+        self.process.stdin.close()
+        try:
+            self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            end(self.process)
+
+
+class InstalledCopy:
+    """An installed copy as it is now, to tell later whether it is still
+    so: its folder's files and their bytes, every path named tavrin, the
+    shortcut's bytes and the uninstall entry."""
+
+    def __init__(self, session, mode, folder):
+        self.session, self.mode, self.folder = session, mode, folder
+        self.parts = self.read()
+
+    def read(self):
+        session = self.session
+        return {"files": session.installed_files(self.folder), "paths": session.tavrin_paths(),
+                "shortcut": (session.drive_c / self.mode.start_menu / "tavrin.lnk").read_bytes(),
+                "entry": session.uninstall_entry(self.mode)}
+
+    def changed(self):
+        """The parts that differ, in words; empty when none."""
+        now = self.read()
+        return ", ".join(part for part in self.parts if now[part] != self.parts[part])
+
+
+def mark_as_older_copy(session, folder):
+    """Returns the shipped tavrin.exe's bytes."""
+    program_file = session.unix_path(folder) / "tavrin.exe"
+    shipped = program_file.read_bytes()
+    program_file.write_bytes(shipped + OLD_COPY_MARK)
+    return shipped
+
+
+def check_other_programs_left_alone(session, mode, version):
+    """The upgrade over a running tavrin once more, with a window of
+    tavrin's class in another program and another program's "TfrmMain" up
+    (each would close if asked): neither is asked to close."""
+    others = [StandIn(session, session.args.stand_in, window_class)
+              for window_class in (TAVRIN_WINDOW_CLASS, FOREIGN_WINDOW_CLASS)]
+    try:
+        check_upgrade_closes_running_copy(session, mode, version)
+        for other in others:
+            expect(not other.asked_to_close() and other.running(),
+                   f"another program's window of class {other.window_class} was left alone")
+    finally:
+        for other in others:
+            other.end()
+
+
+def check_interactive_upgrade(session, mode, case):
     """Setup run by hand over a running tavrin: a message box says it will
-    be closed while tavrin still runs; confirmed, tavrin ends with status 0
-    and setup finishes. Its pages are passed with Enter (Next, I Agree;
-    an upgrade has no mode or folder page), each window focused first, as
-    there is no window manager to do it."""
-    program, _ = start_program(session, mode.folder)
+    be closed while tavrin still runs. Confirmed (Enter), tavrin ends with
+    status 0 and setup finishes with 0; cancelled (Escape), tavrin runs on,
+    setup ends with 1 and the installed copy is as it was. With tavrin.exe
+    held open by another program instead ("held"), a message box says what
+    failed and setup ends with 3, nothing changed. Its pages are passed
+    with Enter (Next, I Agree; an upgrade has no mode or folder page), each
+    window focused first, as there is no window manager to do it."""
+    confirm = case == "confirmed"
+    shipped = None if confirm else mark_as_older_copy(session, mode.folder)
+    copy = InstalledCopy(session, mode, mode.folder)
+    program = holder = None
+    if case == "held":
+        holder = HeldFile(session, mode.folder + "\\tavrin.exe")
+    else:
+        program, _ = start_program(session, mode.folder)
     setup = subprocess.Popen([session.args.wine, session.args.setup], env=session.env,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -410,12 +534,16 @@ def check_interactive_upgrade_asks_first(session, mode):
                            env=session.env, timeout=30)
             until(lambda: len(visible_windows(session, "^tavrin Setup")) > 1 or looks(main) != before, 20)
         boxes = until(lambda: [w for w in visible_windows(session, "^tavrin Setup") if w != main], 30)
-        expect(len(boxes) == 1, "a message box comes up on the setup's window")
-        expect(program.poll() is None, "tavrin still runs while the message says it will be closed")
-        subprocess.run([session.args.xdotool, "windowfocus", "--sync", boxes[0], "key", "Return"],
-                       env=session.env, timeout=30)
-        expect(exit_status(program) == 0, "confirmed, tavrin ends with status 0", f"status {exit_status(program, 0)}")
-        # The finish page: Enter ends setup.
+        expect(len(boxes) == 1, f"{case}: a message box comes up on the setup's window")
+        if program:
+            expect(program.poll() is None, "tavrin still runs while the message says it will be closed")
+        subprocess.run([session.args.xdotool, "windowfocus", "--sync", boxes[0], "key",
+                        "Escape" if case == "cancelled" else "Return"], env=session.env, timeout=30)
+        if confirm:
+            expect(exit_status(program) == 0, "confirmed, tavrin ends with status 0",
+                   f"status {exit_status(program, 0)}")
+        # The finish page, or the one saying setup was aborted: Enter ends
+        # setup.
         deadline = time.monotonic() + 60
         while setup.poll() is None and time.monotonic() < deadline:
             windows = visible_windows(session, "^tavrin Setup")
@@ -423,60 +551,114 @@ def check_interactive_upgrade_asks_first(session, mode):
                 subprocess.run([session.args.xdotool, "windowfocus", "--sync", windows[0], "key", "Return"],
                                env=session.env, timeout=30)
             time.sleep(0.5)
-        expect(setup.poll() == 0, "setup finishes with status 0", f"status {setup.poll()}")
+        status = {"confirmed": DONE, "cancelled": CANCELLED, "held": FILE_BLOCKED}[case]
+        expect(setup.poll() == status, f"{case}: setup ends with status {status}", f"status {setup.poll()}")
+        if case == "cancelled":
+            expect(program.poll() is None, "cancelled: tavrin still runs")
+        if not confirm:
+            changed = copy.changed()
+            expect(not changed, f"{case}: the installed files, shortcut and entry are as they were", changed)
     finally:
         end(setup)
-        end(program)
+        if program:
+            end(program)
+        if holder:
+            holder.end()
+    if shipped:
+        (session.unix_path(mode.folder) / "tavrin.exe").write_bytes(shipped)
 
 
-def check_unclosable_copy_stops_setup(session, mode):
-    """A tavrin window that ignores WM_CLOSE: setup and the uninstaller,
-    silent, fail with a non-zero status and leave every file and the entry
-    as they were."""
+def check_failure(session, mode, what, status):
+    """Silent setup, and the uninstaller run in place (with _?=, unquoted,
+    last: only then its status is its own), each end with the status and
+    leave the installed copy as it was."""
+    folder = mode.folder
+    copy = InstalledCopy(session, mode, folder)
+    for program, switches in ((session.args.setup, ["/S"]),
+                              (folder + "\\Uninstall.exe", ["/S", *("_?=" + folder).split(" ")])):
+        name = Path(program.replace("\\", "/")).name
+        started = time.monotonic()
+        result = session.wine(program, *switches)
+        expect(result.returncode == status, f"{what}: {name} /S ends with status {status} "
+                                            f"after {time.monotonic() - started:.1f} s", f"status {result.returncode}")
+        changed = copy.changed()
+        expect(not changed, f"{what}: the installed files, shortcut and entry are as they were", changed)
+
+
+def check_failures_change_nothing(session, mode):
+    """What makes setup and uninstaller fail, each with the installed copy
+    marked as an older one: a window of tavrin's class that ignores
+    WM_CLOSE in the installed tavrin.exe; a tavrin.exe running with no
+    window of tavrin's class on this desktop, as a copy in another user's
+    session is; tavrin.exe held open by another program."""
     folder = mode.folder
     program_file = session.unix_path(folder) / "tavrin.exe"
-    shipped = program_file.read_bytes()
-    program_file.write_bytes(shipped + OLD_COPY_MARK)
-    files, paths, entry = session.installed_files(folder), session.tavrin_paths(), session.uninstall_entry(mode)
-
-    def unchanged():
-        return (session.installed_files(folder) == files and session.tavrin_paths() == paths
-                and session.uninstall_entry(mode) == entry)
-
-    unclosable = subprocess.Popen([session.args.wine, session.args.unclosable], env=session.env,
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    shipped = mark_as_older_copy(session, folder)
+    older = program_file.read_bytes()
+    stand_in = Path(session.args.stand_in).read_bytes()
     try:
-        ready = select.select([unclosable.stdout], [], [], 60)[0]
-        expect(ready and unclosable.stdout.readline().startswith(b"window"),
-               "a window of tavrin's class that ignores WM_CLOSE is up")
-        started = time.monotonic()
-        result = session.wine(session.args.setup, "/S")
-        expect(result.returncode != 0, f"setup /S fails with status {result.returncode} "
-                                       f"after {time.monotonic() - started:.1f} s")
-        expect(unchanged(), "the installed files, shortcut and entry are as they were")
-        # The uninstaller goes on as a copy of itself unless told where it
-        # is installed with _?= (unquoted, last): only then its status is
-        # its own.
-        started = time.monotonic()
-        result = session.wine(folder + "\\Uninstall.exe", "/S", *("_?=" + folder).split(" "))
-        expect(result.returncode != 0, f"Uninstall.exe /S fails with status {result.returncode} "
-                                       f"after {time.monotonic() - started:.1f} s")
-        expect(unchanged(), "the installed files, shortcut and entry are still as they were")
-        expect(unclosable.poll() is None, "the window that will not close is still there")
+        program_file.write_bytes(stand_in)
+        unclosable = StandIn(session, folder + "\\tavrin.exe", TAVRIN_WINDOW_CLASS, "ignores-close")
+        try:
+            check_failure(session, mode, "a tavrin that will not close", NOT_CLOSED)
+            expect(unclosable.asked_to_close() and unclosable.running(),
+                   "the tavrin that will not close was asked to and is still there")
+        finally:
+            unclosable.end()
+
+        elsewhere = StandIn(session, folder + "\\tavrin.exe", FOREIGN_WINDOW_CLASS)
+        try:
+            check_failure(session, mode, "a tavrin.exe running elsewhere", FILE_BLOCKED)
+            expect(not elsewhere.asked_to_close() and elsewhere.running(), "the tavrin.exe running elsewhere runs on")
+        finally:
+            elsewhere.end()
+
+        program_file.write_bytes(older)
+        holder = HeldFile(session, folder + "\\tavrin.exe")
+        try:
+            check_failure(session, mode, "tavrin.exe held open", FILE_BLOCKED)
+        finally:
+            holder.end()
+        expect(program_file.read_bytes() == older, "the older tavrin.exe is still in place")
     finally:
-        end(unclosable)
-    program_file.write_bytes(shipped)
+        program_file.write_bytes(shipped)
 
 
-def check_uninstalled(session, mode, uninstall_command, folder, running=None):
+def check_failed_move_undone(session, folder, new_folder):
+    """A move that fails once every file is in the new folder: a file in
+    the old folder has the name of the one the old files are set aside in.
+    Setup ends with status 3, the new folder is gone again, and the copy in
+    the old folder is as it was."""
+    blocker = session.unix_path(folder) / "~setup.old"
+    blocker.write_bytes(b"a file of the user's")
+    copy = InstalledCopy(session, ALL_USERS, folder)
+    result = session.wine(session.args.setup, "/S", *("/D=" + new_folder).split(" "))
+    expect(result.returncode == FILE_BLOCKED, f"a move that fails half-way ends with status {FILE_BLOCKED}",
+           f"status {result.returncode}")
+    changed = copy.changed()
+    expect(not changed and not session.unix_path(new_folder).exists(),
+           f"{new_folder} is gone again; the installed files, shortcut and entry are as they were",
+           changed or f"{new_folder} is there")
+    blocker.unlink()
+
+
+def check_uninstalled(session, mode, uninstall_command, folder, running=None, others=()):
     """running: a tavrin started from the folder, which the uninstaller
-    closes."""
+    closes; others: stand-ins in other programs, which it leaves alone."""
     program, _, switches = uninstall_command.partition('" ')
     result = session.wine(program.strip('"'), *switches.split())
     expect(result.returncode == 0, f"{uninstall_command} runs")
     if running:
         expect(exit_status(running) == 0, "the running tavrin was closed and ended with status 0",
                f"status {exit_status(running, 0)}")
+    for other in others:
+        # The uninstaller goes on as a copy of itself: wait for it first.
+        deadline = time.monotonic() + 30
+        while session.unix_path(folder).exists() and time.monotonic() < deadline:
+            time.sleep(0.2)
+        expect(not other.asked_to_close() and other.running(),
+               f"another program's window of class {other.window_class} was left alone")
+        other.end()
     session.settle()
     expect(session.uninstall_entry(mode) is None, "the uninstall entry is gone")
     expect(not session.unix_path(folder).exists(), f"{folder} is gone")
@@ -489,15 +671,15 @@ def check_uninstalled(session, mode, uninstall_command, folder, running=None):
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("setup", "unclosable", "prefix", "version", "wine", "wineserver", "xvfb", "xdotool", "xprop",
-                   "import"):
+    for option in ("setup", "stand-in", "holder", "prefix", "version", "wine", "wineserver", "xvfb", "xdotool",
+                   "xprop", "import"):
         parser.add_argument("--" + option, required=True)
     args = parser.parse_args()
     args.import_ = getattr(args, "import")
     for tool in ("wine", "wineserver", "xvfb", "xdotool", "xprop", "import_"):
         if not shutil.which(getattr(args, tool)):
             sys.exit(f"{tool.rstrip('_')}: the tool is missing (the test command installs it)")
-    for program in (args.setup, args.unclosable):
+    for program in (args.setup, args.stand_in, args.holder):
         if not Path(program).is_file():
             sys.exit(f"{program}: not built (cpack -G NSIS makes the setup program)")
 
@@ -512,12 +694,20 @@ def main():
         check_program_starts(session, ALL_USERS.folder)
         check_high_dpi(session, ALL_USERS.folder, 144)
         check_registry_only_entry(session, ALL_USERS)
-        check_upgrade_closes_running_copy(session, ALL_USERS, args.version)
-        check_interactive_upgrade_asks_first(session, ALL_USERS)
+        check_other_programs_left_alone(session, ALL_USERS, args.version)
+        for case in ("confirmed", "cancelled", "held"):
+            check_interactive_upgrade(session, ALL_USERS, case)
         check_installed(session, ALL_USERS, args.version)
-        check_unclosable_copy_stops_setup(session, ALL_USERS)
-        check_uninstalled(session, ALL_USERS, entry["UninstallString"][1] + " /S", ALL_USERS.folder,
-                          running=start_program(session, ALL_USERS.folder)[0])
+        check_failures_change_nothing(session, ALL_USERS)
+        check_installed(session, ALL_USERS, args.version)
+        others = [StandIn(session, args.stand_in, window_class)
+                  for window_class in (TAVRIN_WINDOW_CLASS, FOREIGN_WINDOW_CLASS)]
+        try:
+            check_uninstalled(session, ALL_USERS, entry["UninstallString"][1] + " /S", ALL_USERS.folder,
+                              running=start_program(session, ALL_USERS.folder)[0], others=others)
+        finally:
+            for other in others:
+                other.end()
 
         print("-- just for the current user", flush=True)
         result = session.wine(args.setup, "/S", "/CurrentUser")
@@ -541,9 +731,26 @@ def main():
         # Installed again over it, as an update would be: into the same folder.
         result = session.wine(args.setup, "/S")
         expect(result.returncode == 0, "setup /S once more succeeds")
-        entry = check_installed(session, ALL_USERS, args.version, chosen_folder)
-        check_uninstalled(session, ALL_USERS, entry["QuietUninstallString"][1], chosen_folder)
-        expect(not any(session.unix_path(chosen_folder).parent.iterdir()), "the chosen folder's parent is left empty")
+        check_installed(session, ALL_USERS, args.version, chosen_folder)
+        moved_folder = r"C:\Other Place\tavrin"
+        session.unix_path(moved_folder).parent.mkdir()
+        check_failed_move_undone(session, chosen_folder, moved_folder)
+        # Upgraded into another folder, while running from the old one: it
+        # is closed, the package moves and the old folder goes.
+        program, _ = start_program(session, chosen_folder)
+        try:
+            result = session.wine(args.setup, "/S", *("/D=" + moved_folder).split(" "))
+            expect(result.returncode == 0, "setup /S /D= another folder succeeds")
+            expect(exit_status(program) == 0, "the tavrin running from the old folder was closed",
+                   f"status {exit_status(program, 0)}")
+        finally:
+            end(program)
+        entry = check_installed(session, ALL_USERS, args.version, moved_folder)
+        expect(not session.unix_path(chosen_folder).exists(), f"{chosen_folder} is gone")
+        check_uninstalled(session, ALL_USERS, entry["QuietUninstallString"][1], moved_folder)
+        for folder in (chosen_folder, moved_folder):
+            parent = session.unix_path(folder).parent
+            expect(not any(parent.iterdir()), f"{parent.name}, the chosen folder's parent, is left empty")
     except (Failure, XServerError) as failure:
         print(f"FAIL  {failure}\n      prefix kept for a look: {session.prefix}")
         session.stop()

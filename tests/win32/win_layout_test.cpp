@@ -65,7 +65,7 @@ TEST_F(LayoutTest, ClientAreaLiesAtItsPlaceWithItsSize)
     ASSERT_TRUE(workAreaAt(layout::clientTopLeft).contains(Rect{0, 0, 1960, 800}));
     EXPECT_EQ(clientOnScreen(hwnd()), (Rect{698, 142, 1236, 621}));
     EXPECT_EQ(textOf(hwnd()), L"tavrin");
-    EXPECT_EQ(classOf(hwnd()), L"TfrmMain");
+    EXPECT_EQ(classOf(hwnd()), L"tavrin.TfrmMain.FFB5B8C6-A495-47DC-9F91-57378684EC07");
 }
 
 TEST_F(LayoutTest, DialogFrameWithCaptionAndCloseBoxOnly)

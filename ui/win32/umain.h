@@ -13,7 +13,9 @@ namespace tavrin::win32 {
 
 class TfrmMain final : private FormControls, private grid::GridOwner {
 public:
-    static constexpr wchar_t className[] = L"TfrmMain";
+    // The window class, tavrin's own: the setup program closes a running
+    // tavrin by it, and another program's "TfrmMain" must not be taken for it.
+    static constexpr wchar_t className[] = L"tavrin.TfrmMain.FFB5B8C6-A495-47DC-9F91-57378684EC07";
     static constexpr UINT_PTR tmrAnimation = 1;  // the timer's id
     static constexpr int firstButtonId = 100;
     static constexpr int gridId = 200;
