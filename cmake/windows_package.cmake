@@ -3,6 +3,7 @@
 # cmake/nsis), and tavrin-<version>-win64.zip. They hold the program, its
 # licence and a short text, with Windows line ends.
 include(${CMAKE_CURRENT_LIST_DIR}/windows_identity.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/reproducible_packages.cmake)
 
 set(package_texts ${CMAKE_CURRENT_BINARY_DIR}/tavrin_package)
 # LICENSE.txt: with an extension Explorer opens it in Notepad.

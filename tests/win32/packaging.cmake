@@ -32,3 +32,15 @@ add_test(NAME windows_setup
                  --stand-in $<TARGET_FILE:window_stand_in> --holder $<TARGET_FILE:file_holder>
                  --wine ${WINE} --wineserver ${WINESERVER} --xvfb ${XVFB} --xdotool ${XDOTOOL} --xprop ${XPROP} --import ${IMPORT})
 set_tests_properties(windows_setup PROPERTIES FIXTURES_REQUIRED windows_packages RUN_SERIAL TRUE TIMEOUT 600)
+
+# The setup program and the ZIP built twice, as two machines would (other
+# folders, umask, time zone, locale and time), must be the same bytes, with
+# the standard modes and every PE time stamp SOURCE_DATE_EPOCH. Two builds
+# of the program: slow, so labelled for leaving out (ctest -LE
+# reproducible); the test command runs it.
+add_test(NAME reproducible_windows_packages
+         COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/tests/reproducible_test.py --platform windows
+                 --source ${PROJECT_SOURCE_DIR} --work ${CMAKE_BINARY_DIR}/reproducible-test
+                 --toolchain ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
+                 --cmake ${CMAKE_COMMAND} --cpack ${CMAKE_CPACK_COMMAND})
+set_tests_properties(reproducible_windows_packages PROPERTIES LABELS reproducible RUN_SERIAL TRUE TIMEOUT 900)
