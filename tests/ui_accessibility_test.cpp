@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "drawgridaccessible.h"
+#include "qtgridaccessible.h"
 #include "umain.h"
 #include "unittavrin.h"
 
@@ -29,7 +29,7 @@ private:
     }
 
 private slots:
-    void initTestCase() { installDrawGridAccessibility(); }  // as the program does
+    void initTestCase() { qtreader::installGridAccessibility(); }  // as the program does
     void init()
     {
         window = std::make_unique<TfrmMain>();

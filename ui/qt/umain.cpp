@@ -6,6 +6,7 @@
 
 #include "layout.h"
 #include "panelbutton.h"
+#include "readermodel.h"
 
 using tavrin::FormHandlers;
 
@@ -34,19 +35,16 @@ void TfrmMain::buildComponents()
     Spielfeld = new DrawGrid(this);
     Spielfeld->setObjectName(qtlayout::gridName);
     Spielfeld->setGeometry(qtlayout::grid);
-    // It paints everything itself, so a screen reader learns what it is here.
-    Spielfeld->setAccessibleName(QStringLiteral("Spielfeld"));
-    Spielfeld->setAccessibleDescription(QString::fromUtf8(
-        "80 × 24 Zellen in 16 Farben: Pfeiltasten, Bild auf und ab, Pos1 und Ende wählen eine Zelle und "
-        "markieren sie rot, die Buchstaben N, S, P, L und Z bedienen die Schaltflächen."));
+    Spielfeld->setAccessibleName(QString::fromUtf8(tavrin::reader::gridName));
+    Spielfeld->setAccessibleDescription(QString::fromUtf8(tavrin::reader::gridDescription));
 
     pnlBottom = new QWidget(this);
     pnlBottom->setObjectName(qtlayout::panelName);
     pnlBottom->setGeometry(qtlayout::panel);
     pnlBottom->setAutoFillBackground(true);
     pnlBottom->setFont(QFont(QString::fromLatin1(qtlayout::buttonFontFamily), qtlayout::buttonFontPointSize));
-    pnlBottom->setAccessibleName(QStringLiteral("Schaltflächen"));
-    pnlBottom->setAccessibleDescription(QStringLiteral("Schritt, Start, Stopp, leeren, Zufall"));
+    pnlBottom->setAccessibleName(QString::fromUtf8(tavrin::reader::buttonBarName));
+    pnlBottom->setAccessibleDescription(QString::fromUtf8(tavrin::reader::buttonBarDescription));
 
     btnNext = addButton(tavrin::layout::btnNext);
     btnStart = addButton(tavrin::layout::btnStart);
@@ -69,6 +67,8 @@ void TfrmMain::buildComponents()
 
     wireEvents();
     tmrAnimation.start();
+    tellAnimationState();
+    Spielfeld->setFieldStatus(tavrin::reader::animationRunning);
 }
 
 PanelButton* TfrmMain::addButton(int index)
@@ -95,6 +95,29 @@ void TfrmMain::wireEvents()
     connect(btnZufall, &QAbstractButton::clicked, this, &TfrmMain::btnZufallClick);
     Spielfeld->setOwner(this);
     connect(&tmrAnimation, &QTimer::timeout, this, &TfrmMain::Auswerten);
+    // After the command, however it was given; never on a tick.
+    for (int index = 0; index < tavrin::layout::buttonCount; ++index)
+        connect(button(index), &QAbstractButton::clicked, this, [this, index] { tellCommandDone(index); });
+}
+
+// ---- what a screen reader learns of the commands
+
+// The buttons describe the animation's state; a reader on one of them hears
+// it change.
+void TfrmMain::tellAnimationState()
+{
+    const QString state = QString::fromUtf8(animationEnabled() ? tavrin::reader::animationRunning
+                                                               : tavrin::reader::animationStopped);
+    for (int index = 0; index < tavrin::layout::buttonCount; ++index)
+        if (button(index)->accessibleDescription() != state)
+            button(index)->setAccessibleDescription(state);
+}
+
+// A reader on the field hears what the command did.
+void TfrmMain::tellCommandDone(int index)
+{
+    tellAnimationState();
+    Spielfeld->setFieldStatus(tavrin::reader::commandDone(index, animationEnabled()));
 }
 
 // ---- handlers: the shared steps

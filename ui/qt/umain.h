@@ -76,6 +76,8 @@ private:
     PanelButton* button(int index) const;
     QWidget* tabStop(int stop) const;
     void wireEvents();
+    void tellAnimationState();
+    void tellCommandDone(int index);
 
     tavrin::FormHandlers handlers_{*this};
 };
