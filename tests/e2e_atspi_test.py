@@ -179,14 +179,12 @@ def main(runtime):
         listener.deregister("object:state-changed:focused")
 
         # Ticks and repaints raise no per-cell events: a running animation
-        # and a random fill say nothing. Each command tells the reader on the
-        # field once, as the current cell's new description.
+        # and a random fill say nothing.
         cell_events = []
 
         def on_any(event):
             if event.source and event.source.get_role() == Atspi.Role.TABLE_CELL:
-                told = event.source.get_description() if "description" in event.type else None
-                cell_events.append((event.type, told))
+                cell_events.append(event.type)
 
         quiet = Atspi.EventListener.new(on_any)
         quiet.register("object:")
@@ -196,10 +194,7 @@ def main(runtime):
         press(buttons["Stopp"])
         wait_for(lambda: False, 0.2)
         quiet.deregister("object:")
-        told = "object:property-change:accessible-description"
-        check([kind for kind, _ in cell_events] == [told] * 3,
-              f"no cell events from ticks and repaints, one per command: {cell_events[:5]}")
-        check(cell_events[-1:] == [(told, "Animation angehalten")], "after Stopp: 'Animation angehalten'")
+        check(cell_events == [], f"no cell events from ticks and repaints: {cell_events[:5]}")
         check(buttons["Start"].get_description() == "Animation angehalten", "the buttons describe the stopped animation")
 
         focused_cells = [

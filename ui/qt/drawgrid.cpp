@@ -120,13 +120,6 @@ void DrawGrid::chooseCell(Cell cell)
 
 tavrin::Point DrawGrid::clientOriginOnScreen() const { return toPoint(mapToGlobal(contentsRect().topLeft())); }
 
-void DrawGrid::setFieldStatus(std::string status)
-{
-    status_ = std::move(status);
-    if (hasFocus())
-        qtreader::tellStatus(this, tavrin::reader::indexOf(cursor_.current()));
-}
-
 // ---- painting
 
 grid::GridPicture::Drawing DrawGrid::drawing()

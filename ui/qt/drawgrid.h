@@ -57,10 +57,6 @@ public:
     static QPoint cellAt(QPoint clientPoint);
     QRect clientRect() const { return contentsRect(); }
 
-    // What the field is doing, in words, for a screen reader; a reader on
-    // the current cell is told of the change.
-    void setFieldStatus(std::string status);
-
     // reader::GridAccess
     tavrin::grid::Cell currentCell() const override { return cursor_.current(); }
     bool gridFocused() const override { return hasFocus(); }
@@ -68,7 +64,6 @@ public:
     void chooseCell(tavrin::grid::Cell cell) override;
     tavrin::Point clientOriginOnScreen() const override;
     std::string cellName(tavrin::grid::Cell cell) const override;
-    std::string fieldStatus() const override { return status_; }
 
     // Reports the initial current cell as selected, once, when the grid's
     // window is created.
@@ -98,5 +93,4 @@ private:
     tavrin::grid::GridCursor cursor_{*this};
     tavrin::grid::GridOwner* owner_ = nullptr;
     QImage rowImage_;  // one row of cells on its way to the screen
-    std::string status_;
 };

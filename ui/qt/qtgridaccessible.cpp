@@ -169,11 +169,7 @@ QAccessibleInterface* CellAccessible::parent() const { return &table_; }
 
 QString CellAccessible::text(QAccessible::Text t) const
 {
-    switch (t) {
-    case QAccessible::Name: return ::text(table_.reader().cellName(index_));
-    case QAccessible::Description: return ::text(table_.reader().cellDescription(index_));
-    default: return {};
-    }
+    return t == QAccessible::Name ? ::text(table_.reader().cellName(index_)) : QString();
 }
 
 QRect CellAccessible::rect() const { return toQRect(table_.reader().cellOnScreen(index_)); }
@@ -232,12 +228,6 @@ void tellReaders(QWidget* grid, reader::Notice notice, int index)
         raise(grid, QAccessible::Selection, index);
     if (notice.focus)
         raise(grid, QAccessible::Focus, index);
-}
-
-void tellStatus(QWidget* grid, int index)
-{
-    if (QAccessible::isActive())
-        raise(grid, QAccessible::DescriptionChanged, index);
 }
 
 }  // namespace qtreader

@@ -18,8 +18,4 @@ void installGridAccessibility();
 // cell, then that it has the focus.
 void tellReaders(QWidget* grid, tavrin::reader::Notice notice, int index);
 
-// Tells a reader on cell `index` that the field's status (the cells'
-// description) has changed.
-void tellStatus(QWidget* grid, int index);
-
 }  // namespace qtreader

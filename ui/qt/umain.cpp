@@ -68,7 +68,6 @@ void TfrmMain::buildComponents()
     wireEvents();
     tmrAnimation.start();
     tellAnimationState();
-    Spielfeld->setFieldStatus(tavrin::reader::animationRunning);
 }
 
 PanelButton* TfrmMain::addButton(int index)
@@ -97,13 +96,12 @@ void TfrmMain::wireEvents()
     connect(&tmrAnimation, &QTimer::timeout, this, &TfrmMain::Auswerten);
     // After the command, however it was given; never on a tick.
     for (int index = 0; index < tavrin::layout::buttonCount; ++index)
-        connect(button(index), &QAbstractButton::clicked, this, [this, index] { tellCommandDone(index); });
+        connect(button(index), &QAbstractButton::clicked, this, &TfrmMain::tellAnimationState);
 }
 
-// ---- what a screen reader learns of the commands
+// ---- what a screen reader learns of the animation
 
-// The buttons describe the animation's state; a reader on one of them hears
-// it change.
+// The buttons describe its state: a reader hears it with each button.
 void TfrmMain::tellAnimationState()
 {
     const QString state = QString::fromUtf8(animationEnabled() ? tavrin::reader::animationRunning
@@ -113,12 +111,6 @@ void TfrmMain::tellAnimationState()
             button(index)->setAccessibleDescription(state);
 }
 
-// A reader on the field hears what the command did.
-void TfrmMain::tellCommandDone(int index)
-{
-    tellAnimationState();
-    Spielfeld->setFieldStatus(tavrin::reader::commandDone(index, animationEnabled()));
-}
 
 // ---- handlers: the shared steps
 

@@ -77,7 +77,6 @@ private:
     QWidget* tabStop(int stop) const;
     void wireEvents();
     void tellAnimationState();
-    void tellCommandDone(int index);
 
     tavrin::FormHandlers handlers_{*this};
 };

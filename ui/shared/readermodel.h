@@ -43,14 +43,15 @@ constexpr char markActionDescription[] = "Zelle rot markieren";
 
 // ---- what the field is doing
 
-// Whether the animation runs, in words; a reader learns it as the
-// description of the buttons and cells (asked for, never told per step).
+// Whether the animation runs, in words; a reader learns it as the buttons'
+// description (asked for, never told per step).
 constexpr char animationRunning[] = "Animation läuft";
 constexpr char animationStopped[] = "Animation angehalten";
 // What a reader is told, once, when a button's command has been given
-// (button: tavrin::layout's index, btnNext to btnZufall): the animation's
-// state after Start and Stopp, what became of the field otherwise. Short,
-// so that it does not hold up what follows.
+// (button: tavrin::layout's index, btnNext to btnZufall), where the
+// platform can tell a reader something that belongs to no control: the
+// animation's state after Start and Stopp, what became of the field
+// otherwise. Short, so that it does not hold up what follows.
 std::string commandDone(int button, bool animationRuns);
 
 // ---- states
@@ -118,9 +119,6 @@ public:
     virtual Point clientOriginOnScreen() const = 0;
     // The cell in words, as the grid's owner names it (UTF-8).
     virtual std::string cellName(grid::Cell cell) const = 0;
-    // What the field is doing, in words (commandDone's or the animation's
-    // state); none where the front end does not tell it.
-    virtual std::string fieldStatus() const { return {}; }
 
 protected:
     ~GridAccess() = default;
@@ -132,7 +130,6 @@ public:
     explicit GridReader(GridAccess& grid) : grid_(grid) {}
 
     std::string cellName(int index) const { return grid_.cellName(cellOf(index)); }
-    std::string cellDescription(int) const { return grid_.fieldStatus(); }
     CellStates cellStates(int index) const;
     int currentIndex() const { return indexOf(grid_.currentCell()); }
     // The focused cell's index, or none while the grid lacks the focus.
