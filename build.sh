@@ -24,7 +24,7 @@ windows_build_dir=${TAVRIN_WINDOWS_BUILD_DIR:-build-windows}
 # What building and running the program needs; the tests need the rest.
 packages=(cmake g++ make qt6-base-dev fonts-dejavu-core fonts-liberation)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils desktop-file-utils appstream dpkg-dev lintian groff-base weston qt6-wayland
-               dbus at-spi2-core gir1.2-atspi-2.0 python3-gi)
+               dbus at-spi2-core gir1.2-atspi-2.0 python3-gi orca)
 # The resources need rsvg-convert and icotool at build time.
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools librsvg2-bin icoutils)
 # GoogleTest's sources, built with the cross compiler for the tests.
