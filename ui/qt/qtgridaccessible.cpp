@@ -13,30 +13,43 @@ namespace {
 
 QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-class GridTable;
-
 // One cell: made when first asked for and kept by Qt's registry, so that a
 // reader always meets the same object for the same cell; the table deletes
-// it, so it never outlives the table.
+// it, so it never outlives the table and its reader.
 class CellAccessible final : public QAccessibleInterface,
                              public QAccessibleTableCellInterface,
                              public QAccessibleActionInterface {
 public:
-    CellAccessible(GridTable& table, int index) : table_(table), index_(index) {}
+    CellAccessible(reader::GridReader& reader, QAccessibleInterface* table, int index)
+        : reader_(reader), table_(table), index_(index)
+    {
+    }
 
     // QAccessibleInterface
     bool isValid() const override { return true; }
     QObject* object() const override { return nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* parent() const override { return table_; }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QString text(QAccessible::Text t) const override;
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? ::text(reader_.cellName(index_)) : QString();
+    }
     void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override;
+    QRect rect() const override { return toQRect(reader_.cellOnScreen(index_)); }
     QAccessible::Role role() const override { return QAccessible::Cell; }
-    QAccessible::State state() const override;
+    QAccessible::State state() const override
+    {
+        const reader::CellStates states = reader_.cellStates(index_);
+        QAccessible::State state;
+        state.selectable = states.selectable;
+        state.focusable = states.focusable;
+        state.selected = states.selected;
+        state.focused = states.focused;
+        return state;
+    }
     void* interface_cast(QAccessible::InterfaceType type) override
     {
         if (type == QAccessible::TableCellInterface)
@@ -68,13 +81,20 @@ public:
         return name == markName() ? ::text(reader::markActionDescription)
                                   : QAccessibleActionInterface::localizedActionDescription(name);
     }
-    void doAction(const QString& name) override;
+    void doAction(const QString& name) override
+    {
+        if (name == markName())
+            reader_.mark(index_);
+        else if (name == setFocusAction())
+            reader_.focus();
+    }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     static QString markName() { return ::text(reader::markActionName); }
 
-    GridTable& table_;
+    reader::GridReader& reader_;
+    QAccessibleInterface* table_;
     int index_;
 };
 
@@ -92,8 +112,6 @@ public:
                 QAccessible::deleteAccessibleInterface(id);
     }
 
-    reader::GridReader& reader() { return reader_; }
-
     QAccessibleInterface* cell(int index) const
     {
         if (!reader::isCellIndex(index))
@@ -101,7 +119,7 @@ public:
         QAccessible::Id& id = cellIds_[std::size_t(index)];
         if (!id)
             id = QAccessible::registerAccessibleInterface(
-                new CellAccessible(const_cast<GridTable&>(*this), index));
+                new CellAccessible(reader_, const_cast<GridTable*>(this), index));
         return QAccessible::accessibleInterface(id);
     }
 
@@ -161,37 +179,9 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
 private:
-    reader::GridReader reader_;
+    mutable reader::GridReader reader_;  // cells mark and focus through it
     mutable std::vector<QAccessible::Id> cellIds_;  // 0: not made yet
 };
-
-QAccessibleInterface* CellAccessible::parent() const { return &table_; }
-
-QString CellAccessible::text(QAccessible::Text t) const
-{
-    return t == QAccessible::Name ? ::text(table_.reader().cellName(index_)) : QString();
-}
-
-QRect CellAccessible::rect() const { return toQRect(table_.reader().cellOnScreen(index_)); }
-
-QAccessible::State CellAccessible::state() const
-{
-    const reader::CellStates states = table_.reader().cellStates(index_);
-    QAccessible::State state;
-    state.selectable = states.selectable;
-    state.focusable = states.focusable;
-    state.selected = states.selected;
-    state.focused = states.focused;
-    return state;
-}
-
-void CellAccessible::doAction(const QString& name)
-{
-    if (name == markName())
-        table_.reader().mark(index_);
-    else if (name == setFocusAction())
-        table_.reader().focus();
-}
 
 QAccessibleInterface* gridFactory(const QString&, QObject* object)
 {
