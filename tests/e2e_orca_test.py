@@ -104,6 +104,13 @@ def main(desktop):
     check(is_row(said, 1) and cells_in(said)[::79] == ["Spalte 1, Zeile 1: schwarz", "Spalte 80, Zeile 1: schwarz"],
           f"after leer the field's cells are black: {cells_in(said)[:2]}")
 
+    # Orca+F11 (Insert is Orca's key) switches row reading off, as the
+    # README tells Orca users: a row change then names the cell alone.
+    said = say(["Insert+F11"], lambda t: "Speak cell" in t)
+    check(said == ["Speak cell"], f"Orca+F11: {said}")
+    said = say(["Down"], lambda t: "Spalte 80, Zeile 2: rot" in t)
+    check(said == ["Spalte 80, Zeile 2: rot"], f"Down then names the cell alone: {said[:3]}")
+
     # The running animation says nothing, however long it runs.
     said = say(["s"], lambda t: False, 3, 0)
     check(said == [], f"the running animation is silent: {said[:3]}")

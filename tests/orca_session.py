@@ -74,11 +74,16 @@ class Desktop:
         self.processes.append(subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"], env=env,
                                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         launcher = os.path.join(os.path.dirname(os.path.abspath(__file__)), "orca_launch.py")
-        orca = subprocess.Popen(["/usr/bin/python3", launcher, self.record], env=env, stdout=subprocess.DEVNULL,
-                                stderr=open(os.path.join(self.folder, "orca.err"), "w"), start_new_session=True)
+        said = os.path.join(self.folder, "orca.out")
+        with open(said, "w", encoding="utf-8") as out:
+            orca = subprocess.Popen(["/usr/bin/python3", launcher, self.record], env=env, stdout=out,
+                                    stderr=subprocess.STDOUT, start_new_session=True)
         self.processes.append(orca)
         if not self.wait_in_record("ORCA: Starting ATSPI registry", 60):
-            return "Orca did not start within 60 s (see %s)" % self.record
+            # Orca refuses to start beside another Orca of the same user,
+            # whatever bus that one serves, and says so here.
+            with open(said, encoding="utf-8", errors="replace") as f:
+                return "Orca did not start within 60 s: " + " ".join(f.read().split()[-40:])
         return None
 
     def start_program(self, program, *args):
