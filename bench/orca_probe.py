@@ -4,8 +4,9 @@ what answering Orca costs the program: for each kind of move, the time from
 the key (sent through the X server) to Orca handing the new cell to speech
 (its debug record), and the program's CPU time while Orca handles the move.
 Prints figures; judges nothing. Each kind of move is measured ROUNDS times,
-with Orca's braille output on (a new user's default, even without a braille
-display) and off.
+in three of Orca's settings: a new user's (braille output on even without a
+braille display, whole rows read on a row change), rows off (Orca+F11), and
+rows and braille both off.
 
 Run inside a private D-Bus session:
   dbus-run-session -- /usr/bin/python3 bench/orca_probe.py build/tavrin [rounds]"""
@@ -36,8 +37,8 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def measure(braille):
-    desktop = orca_session.Desktop(braille=braille)
+def measure(braille, rows):
+    desktop = orca_session.Desktop(braille=braille, rows=rows)
     figures = {what: ([], []) for what, *_ in MOVES}
     try:
         problem = desktop.start()
@@ -72,18 +73,18 @@ def measure(braille):
 
 
 def main():
-    print(f"{PROGRAM}, {ROUNDS} rounds; medians (min-max)")
-    for braille in (True, False):
+    print(f"{PROGRAM}, {ROUNDS} rounds; medians (min-max)", flush=True)
+    for braille, rows, what in ((True, True, "a new user's settings"), (True, False, "rows off"),
+                                (False, False, "rows and braille off")):
         started = time.monotonic()
-        figures = measure(braille)
-        print(f"\nOrca with braille output {'on (default)' if braille else 'off'} "
-              f"({time.monotonic() - started:.0f} s)")
+        figures = measure(braille, rows)
+        print(f"\nOrca, {what} ({time.monotonic() - started:.0f} s)")
         print(f"{'move':34} {'key to speech':>22} {'program CPU':>22}")
         for what, (latency, cpu) in figures.items():
             def show(values, unit=1000):
                 return (f"{statistics.median(values) * unit:6.0f} ms ({min(values) * unit:.0f}-"
                         f"{max(values) * unit:.0f})")
-            print(f"{what:34} {show(latency):>22} {show(cpu):>22}")
+            print(f"{what:34} {show(latency):>22} {show(cpu):>22}", flush=True)
 
 
 if __name__ == "__main__":

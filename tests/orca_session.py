@@ -22,18 +22,19 @@ SPOKEN = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d{6}) - SPEECH OUTPUT: '(.*)'(?: 
 BUS_LAUNCHER = next((p for p in ["/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher"]
                      if os.path.exists(p)), "/usr/libexec/at-spi-bus-launcher")
 
-# Orca's settings as a new user has them, but no sound, no braille display
-# to look for and no key echo; nothing that changes what is spoken for the
-# program's own objects.
+# Orca's settings as a new user has them, but no sound and no key echo:
+# nothing that changes what is spoken for the program's own objects. Braille
+# output and the reading of whole table rows are Orca's defaults (on) unless
+# asked otherwise.
 USER_SETTINGS = """{
-  "general": {"enableKeyEcho": false, "enableSound": false, "enableBraille": %s,
+  "general": {"enableKeyEcho": false, "enableSound": false, "enableBraille": %s, "readFullRowInGUITable": %s,
               "enableTutorialMessages": false, "enableMnemonicSpeaking": true},
   "keybindings": {}, "pronunciations": {}, "profiles": {"default": {"profile": ["Default", "default"]}}
 }"""
 
 
 class Desktop:
-    def __init__(self, braille=True):
+    def __init__(self, braille=True, rows=True):
         self.folder = tempfile.mkdtemp(prefix="tavrin-orca-")
         self.home = os.path.join(self.folder, "home")
         self.runtime = os.path.join(self.folder, "runtime")
@@ -42,7 +43,7 @@ class Desktop:
         settings = os.path.join(self.home, ".local", "share", "orca")
         os.makedirs(settings)
         with open(os.path.join(settings, "user-settings.conf"), "w", encoding="utf-8") as f:
-            f.write(USER_SETTINGS % ("true" if braille else "false"))
+            f.write(USER_SETTINGS % ("true" if braille else "false", "true" if rows else "false"))
         self.record = os.path.join(self.folder, "orca.log")
         self.processes = []
         self.display = None

@@ -106,6 +106,31 @@ private slots:
         QCOMPARE(cell(41, 6)->text(QAccessible::Name), "Spalte 42, Zeile 7: " + colour);
     }
 
+    // A reader marks a cell only by its explicit action; moving its focus
+    // onto a cell (what AT-SPI's grabFocus does) reviews it: the grid gets
+    // the keyboard focus and the mark stays where it was.
+    void aCellIsMarkedByItsActionAndReviewedByFocus()
+    {
+        QAccessibleActionInterface* actions = cell(5, 3)->actionInterface();
+        QVERIFY(actions);
+        QCOMPARE(actions->actionNames(), (QStringList{"Markieren", QAccessibleActionInterface::setFocusAction()}));
+        QCOMPARE(actions->localizedActionName("Markieren"), QString("Markieren"));
+        QCOMPARE(actions->localizedActionDescription("Markieren"), QString("Zelle rot markieren"));
+        A[6][4] = S(0);
+
+        actions->doAction(QAccessibleActionInterface::setFocusAction());
+        QVERIFY(window->Spielfeld->hasFocus());
+        QCOMPARE(QPoint(window->Spielfeld->col(), window->Spielfeld->row()), QPoint(0, 0));
+        QCOMPARE(cell(5, 3)->text(QAccessible::Name), QString("Spalte 6, Zeile 4: schwarz"));
+
+        window->btnNext->setFocus();
+        actions->doAction("Markieren");
+        QCOMPARE(QPoint(window->Spielfeld->col(), window->Spielfeld->row()), QPoint(5, 3));
+        QCOMPARE(cell(5, 3)->text(QAccessible::Name), QString("Spalte 6, Zeile 4: rot"));
+        QVERIFY(window->btnNext->hasFocus());  // marking moves no focus
+        QVERIFY(cell(5, 3)->state().selected && !cell(5, 3)->state().focused);
+    }
+
     void theCurrentCellIsTheFocusedAndSelectedOne()
     {
         QCOMPARE(focusedCellCount(), 0);  // the grid does not have the focus yet
