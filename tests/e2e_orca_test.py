@@ -65,7 +65,10 @@ def main(desktop):
 
     # Stopp and Zufall by their access letters: a field that is known.
     said = say(["p"], lambda t: False, 2)
-    check(said == [], f"P stops the animation; the focused button says nothing of it: {said}")
+    # Qt 6.4 tells a changed description with the object instead of the
+    # new text, which Orca 43 cannot speak: the command itself is silent,
+    # the next button Tab reaches tells the new state.
+    check(said == [], f"P stops the animation silently: {said}")
     say(["z"], lambda t: False, 1)
 
     said = say(["Tab"], lambda t: "Animation angehalten" in t)
