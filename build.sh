@@ -24,9 +24,10 @@ windows_build_dir=${TAVRIN_WINDOWS_BUILD_DIR:-build-windows}
 # What building and running the program needs; the tests need the rest.
 packages=(cmake g++ make qt6-base-dev fonts-dejavu-core fonts-liberation)
 # Packing (cpack) needs python3; the reproducibility tests make a German
-# locale from the locales package's sources.
+# locale from the locales package's sources; the screen-reader test runs
+# Orca.
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils desktop-file-utils appstream dpkg-dev lintian groff-base weston qt6-wayland
-               dbus at-spi2-core gir1.2-atspi-2.0 python3-gi python3 locales)
+               dbus at-spi2-core gir1.2-atspi-2.0 python3-gi python3 locales orca)
 # The resources need rsvg-convert and icotool at build time.
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools librsvg2-bin icoutils)
 # GoogleTest's sources, built with the cross compiler for the tests.

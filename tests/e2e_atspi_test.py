@@ -195,12 +195,33 @@ def main(runtime):
         wait_for(lambda: False, 0.2)
         quiet.deregister("object:")
         check(cell_events == [], f"no cell events from ticks and repaints: {cell_events[:5]}")
+        check(buttons["Start"].get_description() == "Animation angehalten", "the buttons describe the stopped animation")
 
         focused_cells = [
             (col, row) for row in range(24) for col in range(80)
             if cells.get_accessible_at(row, col).get_state_set().contains(Atspi.StateType.FOCUSED)
         ]
         check(focused_cells == [(1, 0)], f"exactly one cell is focused: {focused_cells[:5]}")
+        # A reader marks a cell by its action; reviewing a cell (grabFocus)
+        # gives the grid the focus and marks nothing.
+        press(buttons["leer"])
+        subprocess.run(["xdotool", "key", "Tab"], env=env, check=True, timeout=10)  # to Nächster Zeittakt
+        check(wait_for(lambda: not cells.get_accessible_at(0, 1).get_state_set().contains(Atspi.StateType.FOCUSED)),
+              "Tab takes the focus from the field")
+        target = cells.get_accessible_at(3, 7)
+        before = cell_name(table, 7, 3)
+        target.get_component_iface().grab_focus()
+        check(wait_for(lambda: cells.get_accessible_at(0, 1).get_state_set().contains(Atspi.StateType.FOCUSED)),
+              "grabFocus on a cell gives the field the focus, on its current cell")
+        unmarked = cell_name(table, 7, 3)
+        check(unmarked == before != "Spalte 8, Zeile 4: rot", f"and marks nothing: {unmarked!r}")
+        mark = target.get_action_iface()
+        check(mark is not None and mark.get_action_name(0) == "Markieren"
+              and mark.get_action_description(0) == "Zelle rot markieren", "a cell's first action is 'Markieren'")
+        mark.do_action(0)
+        check(wait_for(lambda: cell_name(table, 7, 3) == "Spalte 8, Zeile 4: rot"), "'Markieren' marks the cell red")
+        check(target.get_state_set().contains(Atspi.StateType.SELECTED), "and makes it the current cell")
+
         program.terminate()  # as when the session ends
         check(program.wait(10) == 0, "a termination request ends the program with status 0")
         program = None

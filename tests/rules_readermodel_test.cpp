@@ -50,6 +50,25 @@ TEST(ReaderTexts, AreTheProgramsGermanWords)
     EXPECT_STREQ(markActionDescription, "Zelle rot markieren");
 }
 
+TEST(ReaderTexts, TellTheAnimationsStateAndWhatEachCommandDid)
+{
+    EXPECT_STREQ(animationRunning, "Animation l\xC3\xA4uft");
+    EXPECT_STREQ(animationStopped, "Animation angehalten");
+    // Buttons in the bar's order: Nächster Zeittakt, Start, Stopp, leer, Zufall.
+    const struct {
+        int button;
+        bool runs;
+        const char* heard;
+    } rows[] = {
+        {0, false, "Ein Schritt"},          {0, true, "Ein Schritt"},
+        {1, true, "Animation l\xC3\xA4uft"}, {2, false, "Animation angehalten"},
+        {3, false, "Feld leer"},            {3, true, "Feld leer"},
+        {4, false, "Feld zuf\xC3\xA4llig gef\xC3\xBCllt"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(commandDone(row.button, row.runs), row.heard) << "button " << row.button << ", runs " << row.runs;
+}
+
 TEST(ReaderStates, OnlyTheCurrentCellIsSelectedAndFocusedOnlyWithTheGrid)
 {
     const Cell current{3, 2};

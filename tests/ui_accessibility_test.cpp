@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "drawgridaccessible.h"
+#include "qtgridaccessible.h"
 #include "umain.h"
 #include "unittavrin.h"
 
@@ -29,7 +29,7 @@ private:
     }
 
 private slots:
-    void initTestCase() { installDrawGridAccessibility(); }  // as the program does
+    void initTestCase() { qtreader::installGridAccessibility(); }  // as the program does
     void init()
     {
         window = std::make_unique<TfrmMain>();
@@ -104,6 +104,31 @@ private slots:
         QFETCH(QString, colour);
         A[42][7] = S(state);
         QCOMPARE(cell(41, 6)->text(QAccessible::Name), "Spalte 42, Zeile 7: " + colour);
+    }
+
+    // A reader marks a cell only by its explicit action; moving its focus
+    // onto a cell (what AT-SPI's grabFocus does) reviews it: the grid gets
+    // the keyboard focus and the mark stays where it was.
+    void aCellIsMarkedByItsActionAndReviewedByFocus()
+    {
+        QAccessibleActionInterface* actions = cell(5, 3)->actionInterface();
+        QVERIFY(actions);
+        QCOMPARE(actions->actionNames(), (QStringList{"Markieren", QAccessibleActionInterface::setFocusAction()}));
+        QCOMPARE(actions->localizedActionName("Markieren"), QString("Markieren"));
+        QCOMPARE(actions->localizedActionDescription("Markieren"), QString("Zelle rot markieren"));
+        A[6][4] = S(0);
+
+        actions->doAction(QAccessibleActionInterface::setFocusAction());
+        QVERIFY(window->Spielfeld->hasFocus());
+        QCOMPARE(QPoint(window->Spielfeld->col(), window->Spielfeld->row()), QPoint(0, 0));
+        QCOMPARE(cell(5, 3)->text(QAccessible::Name), QString("Spalte 6, Zeile 4: schwarz"));
+
+        window->btnNext->setFocus();
+        actions->doAction("Markieren");
+        QCOMPARE(QPoint(window->Spielfeld->col(), window->Spielfeld->row()), QPoint(5, 3));
+        QCOMPARE(cell(5, 3)->text(QAccessible::Name), QString("Spalte 6, Zeile 4: rot"));
+        QVERIFY(window->btnNext->hasFocus());  // marking moves no focus
+        QVERIFY(cell(5, 3)->state().selected && !cell(5, 3)->state().focused);
     }
 
     void theCurrentCellIsTheFocusedAndSelectedOne()

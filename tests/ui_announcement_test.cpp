@@ -1,5 +1,6 @@
-// What a screen reader hears as the current cell moves: one focus event per
-// move, naming the cell the grid has made current. Qt raises accessibility
+// What a screen reader hears as the current cell moves: per move, the new
+// cell as selected and, while the grid has the focus, as focused; when the
+// grid gains the focus, its current cell after the grid itself. Qt raises accessibility
 // events only while its AT-SPI bridge is active, which needs the xcb
 // platform and an accessibility bus; so this test starts an X server and the
 // bus launcher of its own before its application object, inside the private
@@ -9,35 +10,36 @@
 #include <QKeySequence>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cstdio>
 #include <memory>
 
-#include "drawgridaccessible.h"
+#include "qtgridaccessible.h"
 #include "e2e_support.h"
 #include "umain.h"
 
 namespace {
 
-// The cells focus events named, in order.
-QList<QPoint> announced;
+// The focus and selection events on the grid and its cells, in order, as
+// "focus grid", "focus 1 0" (column, row), "selection 1 0".
+QStringList announced;
 
 void recordAnnouncement(QAccessibleEvent* event)
 {
-    if (event->type() != QAccessible::Focus)
-        return;
+    const char* kind = event->type() == QAccessible::Focus       ? "focus"
+                       : event->type() == QAccessible::Selection ? "selection"
+                                                                 : nullptr;
     QAccessibleInterface* source = event->accessibleInterface();
-    if (QAccessibleTableCellInterface* cell = source ? source->tableCellInterface() : nullptr)
-        announced.append({cell->columnIndex(), cell->rowIndex()});
+    if (!kind || !source)
+        return;
+    if (QAccessibleTableCellInterface* cell = source->tableCellInterface())
+        announced << QString("%1 %2 %3").arg(kind).arg(cell->columnIndex()).arg(cell->rowIndex());
+    else if (source->role() == QAccessible::Table)
+        announced << QString("%1 grid").arg(kind);
 }
 
-QString cells(const QList<QPoint>& list)
-{
-    QStringList names;
-    for (const QPoint& cell : list)
-        names << QString("(%1, %2)").arg(cell.x()).arg(cell.y());
-    return names.isEmpty() ? QStringLiteral("nothing") : names.join(", ");
-}
+QString said(const QStringList& list) { return list.isEmpty() ? QStringLiteral("nothing") : list.join(", "); }
 
 }  // namespace
 
@@ -50,7 +52,7 @@ private:
 private slots:
     void initTestCase()
     {
-        installDrawGridAccessibility();  // as the program does
+        qtreader::installGridAccessibility();  // as the program does
         QVERIFY2(e2e::waitUntil([] { return QAccessible::isActive(); }, 20000),
                  "Qt's accessibility bridge did not become active within 20 s (no accessibility bus?)");
         QAccessible::installUpdateHandler(recordAnnouncement);
@@ -67,32 +69,48 @@ private slots:
     }
     void cleanup() { window.reset(); }
 
-    // Tab from the first button to the grid announces its current cell;
-    // each key that moves it, the new one; a key that does not, nothing.
+    // Tab from the first button to the grid announces the grid, then its
+    // current cell; each key that moves it, the new one as selected, then
+    // as focused; a key that does not, nothing.
     void eachMoveAnnouncesTheNewCurrentCell_data()
     {
         QTest::addColumn<QString>("keys");
-        QTest::addColumn<QList<QPoint>>("heard");
-        QTest::newRow("only Tab") << "" << QList<QPoint>{{0, 0}};
-        QTest::newRow("Right") << "Right" << QList<QPoint>{{0, 0}, {1, 0}};
-        QTest::newRow("Down") << "Down" << QList<QPoint>{{0, 0}, {0, 1}};
-        QTest::newRow("End") << "End" << QList<QPoint>{{0, 0}, {79, 0}};
-        QTest::newRow("Ctrl+End") << "Ctrl+End" << QList<QPoint>{{0, 0}, {0, 23}};
-        QTest::newRow("PgDown, Right, Down") << "PgDown, Right, Down" << QList<QPoint>{{0, 0}, {0, 23}, {1, 23}};
-        QTest::newRow("Home, where it is") << "Home" << QList<QPoint>{{0, 0}};
+        QTest::addColumn<QStringList>("heard");
+        const QStringList tab{"focus grid", "focus 0 0"};
+        QTest::newRow("only Tab") << "" << tab;
+        QTest::newRow("Right") << "Right" << tab + QStringList{"selection 1 0", "focus 1 0"};
+        QTest::newRow("Down") << "Down" << tab + QStringList{"selection 0 1", "focus 0 1"};
+        QTest::newRow("End") << "End" << tab + QStringList{"selection 79 0", "focus 79 0"};
+        QTest::newRow("Ctrl+End") << "Ctrl+End" << tab + QStringList{"selection 0 23", "focus 0 23"};
+        QTest::newRow("PgDown, Right, Down")
+            << "PgDown, Right, Down" << tab + QStringList{"selection 0 23", "focus 0 23", "selection 1 23", "focus 1 23"};
+        QTest::newRow("Home, where it is") << "Home" << tab;
     }
     void eachMoveAnnouncesTheNewCurrentCell()
     {
         QFETCH(QString, keys);
-        QFETCH(QList<QPoint>, heard);
+        QFETCH(QStringList, heard);
         for (int i = 0; i < 5; ++i)  // from the first button through the others to the grid
             QTest::keyClick(window.get(), Qt::Key_Tab);
         QVERIFY(window->Spielfeld->hasFocus());
+        QTRY_VERIFY2(announced.size() >= 2, qPrintable("heard only " + said(announced)));
         const QKeySequence sequence = QKeySequence::fromString(keys);
         for (int i = 0; i < sequence.count(); ++i)
             QTest::keyClick(window->Spielfeld, sequence[i].key(), sequence[i].keyboardModifiers());
-        QVERIFY2(announced == heard,
-                 qPrintable(QString("heard %1 instead of %2").arg(cells(announced), cells(heard))));
+        QTest::qWait(0);  // anything still posted comes in now
+        QVERIFY2(announced == heard, qPrintable(QString("heard %1 instead of %2").arg(said(announced), said(heard))));
+    }
+
+    // The wheel moves the current cell while a button keeps the focus: the
+    // new cell is told as selected only.
+    void aWheelMoveWithoutTheFocusSelectsOnly()
+    {
+        QVERIFY(!window->Spielfeld->hasFocus());
+        const QPoint over = window->Spielfeld->contentsRect().center();
+        QWheelEvent turn(over, window->Spielfeld->mapToGlobal(over), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window->Spielfeld, &turn);
+        QCOMPARE(announced, QStringList{"selection 0 1"});
     }
 };
 

@@ -1,6 +1,5 @@
 #include "drawgrid.h"
 
-#include <QAccessible>
 #include <QBackingStore>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "qtgeometry.h"
+#include "qtgridaccessible.h"
 
 using tavrin::grid::Cell;
 namespace grid = tavrin::grid;
@@ -103,10 +103,22 @@ tavrin::Point DrawGrid::clientPoint(QPointF widgetPoint) const
     return toPoint(widgetPoint.toPoint() - contentsRect().topLeft());
 }
 
-QString DrawGrid::cellName(int col, int row)
+// ---- what a screen reader reaches
+
+std::string DrawGrid::cellName(Cell cell) const { return owner_ ? owner_->cellName(cell.col, cell.row) : std::string(); }
+
+void DrawGrid::focusGrid() { setFocus(Qt::OtherFocusReason); }
+
+// As a left click on the cell, but the focus stays where it is.
+void DrawGrid::chooseCell(Cell cell)
 {
-    return owner_ ? QString::fromStdString(owner_->cellName(col, row)) : QString();
+    const tavrin::Rect rect = grid::cellRect(cell);
+    const tavrin::Point centre{rect.left + rect.width / 2, rect.top + rect.height / 2};
+    cursor_.press(centre);
+    cursor_.release(centre);
 }
+
+tavrin::Point DrawGrid::clientOriginOnScreen() const { return toPoint(mapToGlobal(contentsRect().topLeft())); }
 
 // ---- painting
 
@@ -156,19 +168,13 @@ void DrawGrid::invalidateCells(const tavrin::Rect& cells)
 
 void DrawGrid::currentCellMoved()
 {
-    if (hasFocus())
-        announceCurrentCell();
+    qtreader::tellReaders(this, tavrin::reader::noticeOfMove(hasFocus()), tavrin::reader::indexOf(cursor_.current()));
 }
 
-// Raised as Qt's own item views do; whatever is installed as the grid's
-// accessible face turns the child index into its cell.
-void DrawGrid::announceCurrentCell()
+void DrawGrid::tellReadersFocusGained()
 {
-    if (!QAccessible::isActive())
-        return;  // costs nothing while no screen reader listens
-    QAccessibleEvent event(this, QAccessible::Focus);
-    event.setChild(accessibleIndex(col(), row()));
-    QAccessible::updateAccessibility(&event);
+    if (hasFocus())
+        qtreader::tellReaders(this, tavrin::reader::noticeOfFocusGained(), tavrin::reader::indexOf(cursor_.current()));
 }
 
 void DrawGrid::mousePressEvent(QMouseEvent* event)
@@ -208,7 +214,10 @@ void DrawGrid::keyPressEvent(QKeyEvent* event)
 void DrawGrid::focusInEvent(QFocusEvent*)
 {
     cursor_.focusChanged();
-    announceCurrentCell();
+    // Qt tells readers of the grid itself after this handler; the current
+    // cell comes after that, or a reader takes the grid's news as the later
+    // and drops the cell's.
+    QMetaObject::invokeMethod(this, &DrawGrid::tellReadersFocusGained, Qt::QueuedConnection);
 }
 
 void DrawGrid::focusOutEvent(QFocusEvent*) { cursor_.focusChanged(); }

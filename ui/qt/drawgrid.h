@@ -3,7 +3,8 @@
 // the wheel and the keys do (GridCursor) and keep the cells' picture
 // (GridPicture); this widget turns Qt's events into calls on them, asks its
 // owner (GridOwner) to fill each cell and puts on screen only the cells that
-// changed. It knows nothing of what the cells hold.
+// changed. It knows nothing of what the cells hold. A screen reader reaches
+// it through reader::GridAccess (qtgridaccessible.h serves it).
 #pragma once
 
 #include <QFrame>
@@ -11,13 +12,16 @@
 #include <QPoint>
 #include <QRect>
 
+#include <string>
+
 #include "cellcanvas.h"
 #include "gridcursor.h"
 #include "gridgeometry.h"
 #include "gridowner.h"
 #include "gridpicture.h"
+#include "readermodel.h"
 
-class DrawGrid : public QFrame, private tavrin::grid::GridCursor::Owner {
+class DrawGrid : public QFrame, public tavrin::reader::GridAccess, private tavrin::grid::GridCursor::Owner {
     Q_OBJECT
 
 public:
@@ -53,13 +57,13 @@ public:
     static QPoint cellAt(QPoint clientPoint);
     QRect clientRect() const { return contentsRect(); }
 
-    // Where a cell comes among assistive technology's children of the grid:
-    // row after row.
-    static int accessibleIndex(int col, int row) { return row * ColCount + col; }
-
-    // What a cell shows, in words, as its owner names it (for assistive
-    // technology).
-    QString cellName(int col, int row);
+    // reader::GridAccess
+    tavrin::grid::Cell currentCell() const override { return cursor_.current(); }
+    bool gridFocused() const override { return hasFocus(); }
+    void focusGrid() override;
+    void chooseCell(tavrin::grid::Cell cell) override;
+    tavrin::Point clientOriginOnScreen() const override;
+    std::string cellName(tavrin::grid::Cell cell) const override;
 
     // Reports the initial current cell as selected, once, when the grid's
     // window is created.
@@ -83,7 +87,7 @@ private:
 
     tavrin::grid::GridPicture::Drawing drawing();
     tavrin::Point clientPoint(QPointF widgetPoint) const;
-    void announceCurrentCell();
+    void tellReadersFocusGained();
 
     tavrin::grid::GridPicture picture_;
     tavrin::grid::GridCursor cursor_{*this};

@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "drawgridaccessible.h"
+#include "qtgridaccessible.h"
 #include "layout.h"
 #include "placement.h"
 #include "session.h"
@@ -21,7 +21,7 @@ void showOutOfMemory()
 
 int runProgram(QApplication& app)
 {
-    installDrawGridAccessibility();
+    qtreader::installGridAccessibility();
     std::unique_ptr<TfrmMain> frmMain;
     try {
         frmMain = std::make_unique<TfrmMain>();

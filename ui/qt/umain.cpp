@@ -6,6 +6,7 @@
 
 #include "layout.h"
 #include "panelbutton.h"
+#include "readermodel.h"
 
 using tavrin::FormHandlers;
 
@@ -34,19 +35,16 @@ void TfrmMain::buildComponents()
     Spielfeld = new DrawGrid(this);
     Spielfeld->setObjectName(qtlayout::gridName);
     Spielfeld->setGeometry(qtlayout::grid);
-    // It paints everything itself, so a screen reader learns what it is here.
-    Spielfeld->setAccessibleName(QStringLiteral("Spielfeld"));
-    Spielfeld->setAccessibleDescription(QString::fromUtf8(
-        "80 × 24 Zellen in 16 Farben: Pfeiltasten, Bild auf und ab, Pos1 und Ende wählen eine Zelle und "
-        "markieren sie rot, die Buchstaben N, S, P, L und Z bedienen die Schaltflächen."));
+    Spielfeld->setAccessibleName(QString::fromUtf8(tavrin::reader::gridName));
+    Spielfeld->setAccessibleDescription(QString::fromUtf8(tavrin::reader::gridDescription));
 
     pnlBottom = new QWidget(this);
     pnlBottom->setObjectName(qtlayout::panelName);
     pnlBottom->setGeometry(qtlayout::panel);
     pnlBottom->setAutoFillBackground(true);
     pnlBottom->setFont(QFont(QString::fromLatin1(qtlayout::buttonFontFamily), qtlayout::buttonFontPointSize));
-    pnlBottom->setAccessibleName(QStringLiteral("Schaltflächen"));
-    pnlBottom->setAccessibleDescription(QStringLiteral("Schritt, Start, Stopp, leeren, Zufall"));
+    pnlBottom->setAccessibleName(QString::fromUtf8(tavrin::reader::buttonBarName));
+    pnlBottom->setAccessibleDescription(QString::fromUtf8(tavrin::reader::buttonBarDescription));
 
     btnNext = addButton(tavrin::layout::btnNext);
     btnStart = addButton(tavrin::layout::btnStart);
@@ -69,6 +67,7 @@ void TfrmMain::buildComponents()
 
     wireEvents();
     enableAnimation();
+    tellAnimationState();
 }
 
 PanelButton* TfrmMain::addButton(int index)
@@ -95,6 +94,21 @@ void TfrmMain::wireEvents()
     connect(btnZufall, &QAbstractButton::clicked, this, &TfrmMain::btnZufallClick);
     Spielfeld->setOwner(this);
     connect(&tmrAnimation, &QTimer::timeout, this, &TfrmMain::Auswerten);
+    // After the command, however it was given; never on a tick.
+    for (int index = 0; index < tavrin::layout::buttonCount; ++index)
+        connect(button(index), &QAbstractButton::clicked, this, &TfrmMain::tellAnimationState);
+}
+
+// ---- what a screen reader learns of the animation
+
+// The buttons describe its state: a reader hears it with each button.
+void TfrmMain::tellAnimationState()
+{
+    const QString state = QString::fromUtf8(animationEnabled() ? tavrin::reader::animationRunning
+                                                               : tavrin::reader::animationStopped);
+    for (int index = 0; index < tavrin::layout::buttonCount; ++index)
+        if (button(index)->accessibleDescription() != state)
+            button(index)->setAccessibleDescription(state);
 }
 
 // ---- handlers: the shared steps

@@ -91,6 +91,7 @@ private:
     PanelButton* button(int index) const;
     QWidget* tabStop(int stop) const;
     void wireEvents();
+    void tellAnimationState();
 
     bool animationEnabled_ = false;
     tavrin::FormHandlers handlers_{*this};

@@ -1,5 +1,7 @@
 #include "readermodel.h"
 
+#include "formlayout.h"
+
 namespace tavrin::reader {
 
 using grid::Cell;
@@ -29,6 +31,16 @@ std::optional<Cell> neighbour(Cell from, Direction direction)
     if (to.col < 0 || to.col >= columnCount || to.row < 0 || to.row >= rowCount)
         return std::nullopt;
     return to;
+}
+
+std::string commandDone(int button, bool animationRuns)
+{
+    switch (button) {
+    case layout::btnNext: return "Ein Schritt";
+    case layout::btnLeer: return "Feld leer";
+    case layout::btnZufall: return "Feld zufällig gefüllt";
+    default: return animationRuns ? animationRunning : animationStopped;
+    }
 }
 
 Hit hitTest(Point client)

@@ -41,6 +41,19 @@ constexpr char buttonBarDescription[] = "Schritt, Start, Stopp, leeren, Zufall";
 constexpr char markActionName[] = "Markieren";
 constexpr char markActionDescription[] = "Zelle rot markieren";
 
+// ---- what the field is doing
+
+// Whether the animation runs, in words; a reader learns it as the buttons'
+// description (asked for, never told per step).
+constexpr char animationRunning[] = "Animation läuft";
+constexpr char animationStopped[] = "Animation angehalten";
+// What a reader is told, once, when a button's command has been given
+// (button: tavrin::layout's index, btnNext to btnZufall), where the
+// platform can tell a reader something that belongs to no control: the
+// animation's state after Start and Stopp, what became of the field
+// otherwise. Short, so that it does not hold up what follows.
+std::string commandDone(int button, bool animationRuns);
+
 // ---- states
 
 struct CellStates {
