@@ -1,11 +1,14 @@
 // The field grid as a screen reader sees it through MSAA, in process: a
 // table of 1920 named cells, the current one selected and focused, where
-// each cell lies on screen, and the events that follow the current cell.
+// each cell lies on screen, and the events that follow the current cell;
+// and the buttons' description, the animation's state.
 #include <oleacc.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "buttonannotations.h"
 #include "unittavrin.h"
 #include "win_helpers.h"
 
@@ -475,4 +478,208 @@ TEST_F(AccessibleLifetimeTest, CallsFailOnceTheWindowIsGone)
     EXPECT_EQ(acc.name(1), "(failed)");
     EXPECT_EQ(acc.role(CHILDID_SELF), noChild);
     EXPECT_TRUE(FAILED(acc.p->accSelect(SELFLAG_TAKESELECTION, child(2))));
+}
+
+// ---- the buttons' description: the animation's state
+
+namespace {
+
+// Wine 8's oleacc makes the annotation services object but answers
+// SetHwndPropStr with E_NOTIMPL, and its buttons' description is empty; so
+// the window gets this stand-in, which keeps the annotations as oleacc
+// would, and the test reads what a client would be given.
+class AnnotationStore final : public IAccPropServices {
+public:
+    // {6e26e776-04f0-495d-80e4-3330352e3169}, {4d48dfe4-bd3f-491f-a648-492d6f20c588}
+    static constexpr IID servicesId{0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+    static constexpr GUID descriptionId{0x4d48dfe4, 0xbd3f, 0x491f, {0xa6, 0x48, 0x49, 0x2d, 0x6f, 0x20, 0xc5, 0x88}};
+
+    std::map<HWND, std::string> descriptions;
+    int writes = 0;
+    int strayCalls = 0;  // another property, object or child than the description of the button itself
+    LONG references = 0;
+
+    std::string description(HWND hwnd) const
+    {
+        const auto found = descriptions.find(hwnd);
+        return found == descriptions.end() ? "(none)" : found->second;
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
+    {
+        *object = nullptr;
+        if (riid != servicesId && riid != IID{0, 0, 0, {0xc0, 0, 0, 0, 0, 0, 0, 0x46}})
+            return E_NOINTERFACE;
+        *object = this;
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(++references); }
+    ULONG STDMETHODCALLTYPE Release() override { return ULONG(--references); }
+
+    HRESULT STDMETHODCALLTYPE SetHwndPropStr(HWND hwnd, DWORD object, DWORD child, MSAAPROPID property,
+                                             LPCWSTR text) override
+    {
+        if (!ofTheButton(object, child, property))
+            return E_INVALIDARG;
+        descriptions[hwnd] = utf8(text);
+        ++writes;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ClearHwndProps(HWND hwnd, DWORD object, DWORD child, const MSAAPROPID* properties,
+                                             int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            if (ofTheButton(object, child, properties[i]))
+                descriptions.erase(hwnd);
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE SetPropValue(const BYTE*, DWORD, MSAAPROPID, VARIANT) override { return stray(); }
+    HRESULT STDMETHODCALLTYPE SetPropServer(const BYTE*, DWORD, const MSAAPROPID*, int, IAccPropServer*,
+                                            AnnoScope) override
+    {
+        return stray();
+    }
+    HRESULT STDMETHODCALLTYPE ClearProps(const BYTE*, DWORD, const MSAAPROPID*, int) override { return stray(); }
+    HRESULT STDMETHODCALLTYPE SetHwndProp(HWND, DWORD, DWORD, MSAAPROPID, VARIANT) override { return stray(); }
+    HRESULT STDMETHODCALLTYPE SetHwndPropServer(HWND, DWORD, DWORD, const MSAAPROPID*, int, IAccPropServer*,
+                                                AnnoScope) override
+    {
+        return stray();
+    }
+    HRESULT STDMETHODCALLTYPE ComposeHwndIdentityString(HWND, DWORD, DWORD, BYTE**, DWORD*) override
+    {
+        return stray();
+    }
+    HRESULT STDMETHODCALLTYPE DecomposeHwndIdentityString(const BYTE*, DWORD, HWND*, DWORD*, DWORD*) override
+    {
+        return stray();
+    }
+    HRESULT STDMETHODCALLTYPE SetHmenuProp(HMENU, DWORD, MSAAPROPID, VARIANT) override { return stray(); }
+    HRESULT STDMETHODCALLTYPE SetHmenuPropStr(HMENU, DWORD, MSAAPROPID, LPCWSTR) override { return stray(); }
+    HRESULT STDMETHODCALLTYPE SetHmenuPropServer(HMENU, DWORD, const MSAAPROPID*, int, IAccPropServer*,
+                                                 AnnoScope) override
+    {
+        return stray();
+    }
+    HRESULT STDMETHODCALLTYPE ClearHmenuProps(HMENU, DWORD, const MSAAPROPID*, int) override { return stray(); }
+    HRESULT STDMETHODCALLTYPE ComposeHmenuIdentityString(HMENU, DWORD, BYTE**, DWORD*) override { return stray(); }
+    HRESULT STDMETHODCALLTYPE DecomposeHmenuIdentityString(const BYTE*, DWORD, HMENU*, DWORD*) override
+    {
+        return stray();
+    }
+
+private:
+    bool ofTheButton(DWORD object, DWORD child, const MSAAPROPID& property)
+    {
+        const bool ok = LONG(object) == OBJID_CLIENT && child == CHILDID_SELF && property == descriptionId;
+        strayCalls += ok ? 0 : 1;
+        return ok;
+    }
+    HRESULT stray()
+    {
+        ++strayCalls;
+        return E_NOTIMPL;
+    }
+};
+
+AnnotationStore* store = nullptr;
+
+IAccPropServices* storeAsServices()
+{
+    store->AddRef();
+    return store;
+}
+IAccPropServices* noServices() { return nullptr; }
+
+}  // namespace
+
+// A window made with the annotation services the test gives it.
+class ButtonDescriptionTest : public NewFormTest {
+protected:
+    void SetUp() override
+    {
+        store = &store_;
+        saved_ = win32::accPropServicesMaker();
+        win32::accPropServicesMaker() = storeAsServices;
+        NewFormTest::SetUp();
+        SetFocus(button(layout::btnNext));
+    }
+    void TearDown() override
+    {
+        NewFormTest::TearDown();
+        win32::accPropServicesMaker() = saved_;
+        store = nullptr;
+    }
+    // Every button's description, "(mixed)" when they differ.
+    static std::string described()
+    {
+        const std::string first = store->description(button(0));
+        for (int i = 1; i < layout::buttonCount; ++i)
+            if (store->description(button(i)) != first)
+                return "(mixed)";
+        return first;
+    }
+    static void letter(UINT key)
+    {
+        typeKey(key);
+        pump();
+    }
+
+    AnnotationStore store_;
+    win32::MakeAccPropServices saved_ = nullptr;
+};
+
+// All five buttons say whether the animation runs, from the start and after
+// every command (a click or an access letter); a command that leaves the
+// state as it was writes nothing, nor do the animation's ticks; closing the
+// window takes the descriptions away and lets the services object go.
+TEST_F(ButtonDescriptionTest, TheButtonsDescribeTheAnimationAfterEveryCommand)
+{
+    EXPECT_EQ(described(), "Animation läuft");
+    EXPECT_EQ(store_.writes, layout::buttonCount);
+
+    click(layout::btnStopp);
+    pump();
+    EXPECT_EQ(described(), "Animation angehalten");
+    letter('S');
+    EXPECT_EQ(described(), "Animation läuft");
+    letter('P');
+    EXPECT_EQ(described(), "Animation angehalten");
+    click(layout::btnStart);
+    pump();
+    EXPECT_EQ(described(), "Animation läuft");
+    EXPECT_EQ(store_.writes, 5 * layout::buttonCount);
+
+    // Running: the other commands and the ticks change nothing.
+    letter('N');
+    letter('Z');
+    letter('L');
+    click(layout::btnStart);
+    pumpUntil(form(), [] { return false; }, 200);
+    EXPECT_EQ(described(), "Animation läuft");
+    EXPECT_EQ(store_.writes, 5 * layout::buttonCount);
+    EXPECT_EQ(store_.strayCalls, 0);
+
+    closeForm(form_);
+    EXPECT_TRUE(store_.descriptions.empty());
+    EXPECT_EQ(store_.references, 0);
+}
+
+// Without oleacc's services the buttons have no description, and the
+// program goes on as ever.
+TEST_F(ButtonDescriptionTest, WithoutTheServicesTheCommandsStillWork)
+{
+    closeForm(form_);
+    win32::accPropServicesMaker() = noServices;
+    form_ = showNewForm();
+    SetFocus(button(layout::btnNext));
+    click(layout::btnStopp);
+    pump();
+    EXPECT_FALSE(form().animationRunning());
+    letter('S');
+    EXPECT_TRUE(form().animationRunning());
+    EXPECT_TRUE(store_.descriptions.empty());
+    EXPECT_EQ(store_.references, 0);
 }

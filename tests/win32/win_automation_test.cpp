@@ -368,7 +368,35 @@ HRESULT WINAPI recordEvent(IRawElementProviderSimple* element, EVENTID event)
     raised.push_back({event, nameOf(element)});
     return S_OK;
 }
-BOOL WINAPI someoneListens() { return TRUE; }
+
+struct Notified {
+    std::string from;
+    int kind;
+    int processing;
+    std::string text;
+    std::string activity;
+    friend bool operator==(const Notified& a, const Notified& b)
+    {
+        return a.from == b.from && a.kind == b.kind && a.processing == b.processing && a.text == b.text &&
+               a.activity == b.activity;
+    }
+};
+void PrintTo(const Notified& n, std::ostream* os)
+{
+    *os << "notification " << n.kind << "/" << n.processing << " \"" << n.text << "\" (" << n.activity << ") from "
+        << n.from;
+}
+std::vector<Notified> notified;
+
+HRESULT WINAPI recordNotification(IRawElementProviderSimple* element, uia::NotificationKind kind,
+                                  uia::NotificationProcessing processing, BSTR text, BSTR activity)
+{
+    notified.push_back({nameOf(element), int(kind), int(processing), utf8Of(text), utf8Of(activity)});
+    return S_OK;
+}
+
+bool clientsListen = true;
+BOOL WINAPI someoneListens() { return clientsListen; }
 
 // The grid's calls into UI Automation caught, with a client listening.
 class CaughtEvents {
@@ -376,7 +404,10 @@ public:
     CaughtEvents() : saved_(uiaCore())
     {
         raised.clear();
+        notified.clear();
+        clientsListen = true;
         uiaCore().raiseAutomationEvent = recordEvent;
+        uiaCore().raiseNotificationEvent = recordNotification;
         uiaCore().clientsAreListening = someoneListens;
     }
     ~CaughtEvents() { uiaCore() = saved_; }
@@ -426,4 +457,78 @@ TEST_F(AutomationTest, EveryMoveRaisesElementSelectedAndFocusOnlyWithTheFocus)
     SetFocus(grid());
     pump();
     EXPECT_EQ(raised, (std::vector<Raised>{{focusChanged, cellName(5, 3, "schwarz")}}));
+}
+
+// ---- a command confirmed
+
+namespace {
+
+// UI Automation's notification, as Narrator and NVDA speak it: an action
+// completed, the most recent one important.
+constexpr int actionCompleted = 2;      // NotificationKind_ActionCompleted
+constexpr int importantMostRecent = 1;  // NotificationProcessing_ImportantMostRecent
+
+struct CommandCase {
+    int button;
+    UINT letter;  // typed, or 0 for a click on the button
+    bool running;  // the animation, before the command
+    const char* heard;
+};
+void PrintTo(const CommandCase& c, std::ostream* os)
+{
+    *os << "button " << c.button << (c.letter ? " by its letter" : " clicked") << (c.running ? ", running" : "");
+}
+
+}  // namespace
+
+class CommandNotificationTest : public AutomationTest, public ::testing::WithParamInterface<CommandCase> {};
+
+// A command, clicked or given by its access letter, is announced once from
+// the grid, in words; the animation's ticks that follow announce nothing.
+TEST_P(CommandNotificationTest, EachCommandIsAnnouncedOnceAndNoTick)
+{
+    const CommandCase command = GetParam();
+    // A client has asked for the grid's provider.
+    const Node root = nodeOf(grid());
+    ASSERT_TRUE(root);
+    if (command.running) {
+        click(layout::btnStart);
+        pump();
+    }
+    CaughtEvents caught;
+    if (command.letter)
+        typeKey(command.letter);
+    else
+        click(command.button);
+    pumpUntil(form(), [] { return false; }, 200);
+    EXPECT_EQ(notified,
+              (std::vector<Notified>{{"Spielfeld", actionCompleted, importantMostRecent, command.heard, "tavrin.command"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandNotificationTest,
+    ::testing::Values(CommandCase{layout::btnNext, 'N', false, "Ein Schritt"},
+                      CommandCase{layout::btnStart, 'S', false, "Animation läuft"},
+                      CommandCase{layout::btnStopp, 'P', true, "Animation angehalten"},
+                      CommandCase{layout::btnLeer, 'L', true, "Feld leer"},
+                      CommandCase{layout::btnZufall, 'Z', false, "Feld zufällig gefüllt"},
+                      CommandCase{layout::btnNext, 0, false, "Ein Schritt"},
+                      CommandCase{layout::btnStart, 0, false, "Animation läuft"},
+                      CommandCase{layout::btnStart, 0, true, "Animation läuft"},
+                      CommandCase{layout::btnStopp, 0, true, "Animation angehalten"},
+                      CommandCase{layout::btnLeer, 0, false, "Feld leer"},
+                      CommandCase{layout::btnZufall, 0, true, "Feld zufällig gefüllt"}));
+
+// With no client listening, nothing is announced.
+TEST_F(AutomationTest, NoClientListeningHearsNoCommand)
+{
+    const Node root = nodeOf(grid());
+    ASSERT_TRUE(root);
+    CaughtEvents caught;
+    clientsListen = false;
+    for (int button = 0; button < layout::buttonCount; ++button)
+        click(button);
+    typeKey('S');
+    pumpUntil(form(), [] { return false; }, 200);
+    EXPECT_EQ(notified, std::vector<Notified>{});
 }

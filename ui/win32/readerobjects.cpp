@@ -41,6 +41,12 @@ void ReaderObjects::tell(HWND hwnd, const reader::Notice& notice)
         uia_->tell(notice, current);
 }
 
+void ReaderObjects::commandDone(const std::string& text)
+{
+    if (uia_)
+        uia_->announce(text);
+}
+
 void ReaderObjects::windowGone(HWND hwnd)
 {
     if (msaa_) {

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "readermodel.h"
 
 namespace tavrin::win32 {
@@ -31,6 +33,9 @@ public:
 
     void currentCellMoved(HWND hwnd, bool gridFocused) { tell(hwnd, reader::noticeOfMove(gridFocused)); }
     void focusGained(HWND hwnd) { tell(hwnd, reader::noticeOfFocusGained()); }
+    // A button's command is done: UI Automation's clients hear text (UTF-8).
+    // Without a root no client has ever asked, so none listens.
+    void commandDone(const std::string& text);
     // From WM_NCDESTROY: clients' later calls fail.
     void windowGone(HWND hwnd);
 

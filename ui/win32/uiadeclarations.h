@@ -27,11 +27,29 @@ constexpr HRESULT invalidOperation = HRESULT(0x80131509);
 
 enum RowOrColumnMajor { RowOrColumnMajor_RowMajor, RowOrColumnMajor_ColumnMajor, RowOrColumnMajor_Indeterminate };
 
+// A notification's kind and how a reader should queue it (Windows 10 1709).
+enum NotificationKind {
+    NotificationKind_ItemAdded = 0,
+    NotificationKind_ItemRemoved = 1,
+    NotificationKind_ActionCompleted = 2,
+    NotificationKind_ActionAborted = 3,
+    NotificationKind_Other = 4
+};
+enum NotificationProcessing {
+    NotificationProcessing_ImportantAll = 0,
+    NotificationProcessing_ImportantMostRecent = 1,
+    NotificationProcessing_All = 2,
+    NotificationProcessing_MostRecent = 3,
+    NotificationProcessing_CurrentThenMostRecent = 4
+};
+
 // uiautomationcore.dll's functions.
 using ReturnRawElementProvider = LRESULT(WINAPI*)(HWND, WPARAM, LPARAM, IRawElementProviderSimple*);
 using HostProviderFromHwnd = HRESULT(WINAPI*)(HWND, IRawElementProviderSimple**);
 using RaiseAutomationEvent = HRESULT(WINAPI*)(IRawElementProviderSimple*, EVENTID);
 using ClientsAreListening = BOOL(WINAPI*)();
+using RaiseNotificationEvent = HRESULT(WINAPI*)(IRawElementProviderSimple*, NotificationKind, NotificationProcessing,
+                                                BSTR displayString, BSTR activityId);
 
 }  // namespace tavrin::win32::uia
 

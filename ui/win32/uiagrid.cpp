@@ -305,6 +305,7 @@ UiaCore& uiaCore()
             get(found.hostProviderFromHwnd, "UiaHostProviderFromHwnd");
             get(found.raiseAutomationEvent, "UiaRaiseAutomationEvent");
             get(found.clientsAreListening, "UiaClientsAreListening");
+            get(found.raiseNotificationEvent, "UiaRaiseNotificationEvent");
         }
         return found;
     }();
@@ -323,6 +324,22 @@ void UiaGrid::tell(const reader::Notice& notice, int currentIndex)
         core.raiseAutomationEvent(cell.get(), uia::elementSelectedEvent);
     if (notice.focus)
         core.raiseAutomationEvent(cell.get(), uia::automationFocusChangedEvent);
+}
+
+void UiaGrid::announce(const std::string& text)
+{
+    const UiaCore& core = uiaCore();
+    if (!alive() || !core.raiseNotificationEvent || !core.clientsAreListening || !core.clientsAreListening())
+        return;
+    // One activity for every command: a reader that is behind speaks only
+    // the latest.
+    const BSTR displayString = SysAllocString(widen(text.c_str()).c_str());
+    const BSTR activityId = SysAllocString(L"tavrin.command");
+    if (displayString && activityId)
+        core.raiseNotificationEvent(this, uia::NotificationKind_ActionCompleted,
+                                    uia::NotificationProcessing_ImportantMostRecent, displayString, activityId);
+    SysFreeString(displayString);
+    SysFreeString(activityId);
 }
 
 // ---- IRawElementProviderSimple

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <optional>
+#include <string>
 
 #include "comobject.h"
 #include "readermodel.h"
@@ -26,6 +27,8 @@ struct UiaCore {
     uia::HostProviderFromHwnd hostProviderFromHwnd = nullptr;
     uia::RaiseAutomationEvent raiseAutomationEvent = nullptr;
     uia::ClientsAreListening clientsAreListening = nullptr;
+    // Windows 10 1709 and later only.
+    uia::RaiseNotificationEvent raiseNotificationEvent = nullptr;
 };
 UiaCore& uiaCore();
 
@@ -41,6 +44,8 @@ public:
     // What listening clients are told of a move or of the grid gaining the
     // focus: the current cell selected, and focused while the grid has it.
     void tell(const reader::Notice& notice, int currentIndex);
+    // What listening clients are told once a command is done (UTF-8).
+    void announce(const std::string& text);
 
     // The provider of a cell, with one reference for the caller.
     IRawElementProviderSimple* cellProvider(int index);

@@ -6,6 +6,7 @@
 #include "buttonfont.h"
 #include "crackers.h"
 #include "panel.h"
+#include "readerobjects.h"
 #include "widetext.h"
 #include "wintypes.h"
 
@@ -175,6 +176,8 @@ bool TfrmMain::createControls(HWND hwnd)
     if (!Spielfeld.create(hwnd, gridId, layout::grid))
         return false;
     keys_.attach(hwnd, buttons, Spielfeld.handle());
+    annotations_.attach(buttons);
+    annotations_.describe(animationEnabled());
     focusWhenInactive_ = buttons[layout::btnNext];
     return true;
 }
@@ -196,6 +199,7 @@ void TfrmMain::OnEndSession(HWND hwnd, BOOL ending)
 void TfrmMain::OnDestroy(HWND)
 {
     keys_.detach();
+    annotations_.detach();
     // A window that failed to come up leaves the message box its loop.
     if (!outOfMemory_)
         PostQuitMessage(0);
@@ -225,8 +229,10 @@ void TfrmMain::OnActivate(HWND hwnd, UINT state, HWND, BOOL minimized)
 void TfrmMain::OnCommand(HWND, int id, HWND, UINT code)
 {
     const int button = id - firstButtonId;
-    if (code == BN_CLICKED && button >= 0 && button < layout::buttonCount)
+    if (code == BN_CLICKED && button >= 0 && button < layout::buttonCount) {
         clickButton(button);
+        tellCommandDone(button);
+    }
 }
 
 void TfrmMain::clickButton(int button)
@@ -239,6 +245,15 @@ void TfrmMain::clickButton(int button)
     case layout::btnZufall: btnZufallClick(); break;
     default: break;
     }
+}
+
+// After a command, however it was given (mouse, Enter, access letter);
+// never on a tick: the buttons describe the animation's state, and UI
+// Automation's clients are told what the command did.
+void TfrmMain::tellCommandDone(int button)
+{
+    annotations_.describe(animationEnabled());
+    Spielfeld.readers().commandDone(reader::commandDone(button, animationEnabled()));
 }
 
 void TfrmMain::OnTimer(HWND, UINT id)

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "buttonannotations.h"
 #include "drawgrid.h"
 #include "formhandlers.h"
 #include "formkeys.h"
@@ -81,6 +82,7 @@ private:
 
     bool createControls(HWND hwnd);
     void clickButton(int button);
+    void tellCommandDone(int button);
     void closeForm(HWND hwnd);
 
     // FormControls
@@ -101,6 +103,7 @@ private:
 
     FormHandlers handlers_{*this};
     FormKeys keys_;
+    ButtonAnnotations annotations_;
     HWND hwnd_ = nullptr;
     HFONT buttonFont_ = nullptr;
     HWND focusWhenInactive_ = nullptr;
