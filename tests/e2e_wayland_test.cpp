@@ -108,7 +108,17 @@ private slots:
 
     void showsTheStartFieldAndEndsWithStatus0WhenClosed()
     {
-        program.setProcessEnvironment(sessionEnvironment());
+        QProcessEnvironment env = sessionEnvironment();
+#if defined(__SANITIZE_ADDRESS__)
+        // Qt's Wayland platform loads Mesa's EGL for GPU buffers, which this
+        // window never uses (it is drawn into shared memory). Mesa unloads
+        // its driver at exit with a one-time allocation still held there,
+        // and LeakSanitizer, finding the memory of no loaded library, can
+        // neither name nor suppress it. Without the GPU integration the
+        // window reaches the compositor the same way.
+        env.insert("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
+#endif
+        program.setProcessEnvironment(env);
         program.start(QStringLiteral(TAVRIN_PROGRAM), {});
         QVERIFY(program.waitForStarted());
 
