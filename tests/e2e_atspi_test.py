@@ -19,18 +19,16 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_desktop import Checks, end, start_xvfb  # noqa: E402
+
 # Which of libatspi's accessor names count as deprecated changes between
 # versions; both kinds work.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 PROGRAM = sys.argv[1]
-checks = {"passed": 0, "failed": 0}
-
-
-def check(ok, what):
-    checks["passed" if ok else "failed"] += 1
-    print(("PASS  " if ok else "FAIL  ") + what, flush=True)
-    return ok
+checks = Checks()
+check = checks.check
 
 
 def wait_for(condition, seconds=10.0):
@@ -45,30 +43,6 @@ def wait_for(condition, seconds=10.0):
             return value
         time.sleep(0.05)
     return condition()
-
-
-def start_xvfb():
-    """An X server on a display number it picks itself, with that number
-    once it accepts clients (None if it never says)."""
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "2000x1000x24", "-nolisten", "tcp"],
-                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as said:
-        number = said.readline().strip()
-    return xvfb, (f":{number}" if number.isdigit() else None)
-
-
-def end(process):
-    """A termination request, waited for (Xvfb removes its lock file and
-    socket then); a kill only if it is ignored."""
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
 
 
 def find(node, role, name=None, depth=0):
@@ -232,10 +206,9 @@ def main(runtime):
         end(bus)
         end(xvfb)
         check(display is None or not os.path.exists(f"/tmp/.X{display[1:]}-lock"), "Xvfb leaves no lock file")
-    print(f"{checks['passed']} passed, {checks['failed']} failed", flush=True)
 
 
 if __name__ == "__main__":
     with tempfile.TemporaryDirectory(prefix="tavrin-atspi-") as runtime_dir:
         main(runtime_dir)
-    sys.exit(1 if checks["failed"] or not checks["passed"] else 0)
+    sys.exit(checks.summary())

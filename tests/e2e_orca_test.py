@@ -16,15 +16,11 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import orca_session  # noqa: E402
+from e2e_desktop import Checks  # noqa: E402
 
 PROGRAM = sys.argv[1]
-checks = {"passed": 0, "failed": 0}
-
-
-def check(ok, what):
-    checks["passed" if ok else "failed"] += 1
-    print(("PASS  " if ok else "FAIL  ") + what, flush=True)
-    return ok
+checks = Checks()
+check = checks.check
 
 
 CELL = re.compile(r"^Spalte (\d+), Zeile (\d+): (\S+)$")
@@ -126,5 +122,4 @@ if __name__ == "__main__":
         main(desktop)
     finally:
         desktop.end()
-    print(f"{checks['passed']} passed, {checks['failed']} failed", flush=True)
-    sys.exit(1 if checks["failed"] or not checks["passed"] else 0)
+    sys.exit(checks.summary())

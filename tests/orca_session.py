@@ -4,7 +4,7 @@ temporary HOME and runtime folder, inside the session bus the caller runs
 in (dbus-run-session). What Orca hands to speech is read back from its
 record, with the time it did so.
 
-Used by e2e_orca_test.py (what Orca says) and orca_latency_probe.py (how
+Used by e2e_orca_test.py (what Orca says) and bench/orca_probe.py (how
 soon it says it)."""
 
 import datetime
@@ -16,6 +16,9 @@ import sys
 import subprocess
 import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_desktop  # noqa: E402
 
 # Orca's record: "HH:MM:SS.ffffff - SPEECH OUTPUT: 'text' voice..."
 SPOKEN = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d{6}) - SPEECH OUTPUT: '(.*)'(?: voice=\w+)?(?:\{.*\})?\s*$")
@@ -54,16 +57,10 @@ class Desktop:
 
     def start(self):
         """An X server, the accessibility bus and Orca; None or what failed."""
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1400x800x24", "-nolisten", "tcp"],
-                                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
+        xvfb, self.display = e2e_desktop.start_xvfb("1400x800x24")
         self.processes.append(xvfb)
-        with os.fdopen(read_end) as said:
-            number = said.readline().strip()
-        if not number.isdigit():
+        if not self.display:
             return "Xvfb named no display"
-        self.display = ":" + number
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("WAYLAND", "QT_", "XDG_", "GTK_", "SPEECHD", "AT_SPI", "GNOME", "DESKTOP"))
                and k not in ("SESSION_MANAGER", "DISPLAY", "HOME")}
@@ -98,13 +95,7 @@ class Desktop:
         """Everything started here, newest first, then the speech server
         Orca may have started in this runtime folder."""
         for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            e2e_desktop.end(process)
         pids = os.path.join(self.runtime, "speech-dispatcher", "pid", "speech-dispatcher.pid")
         try:
             with open(pids, encoding="ascii") as f:

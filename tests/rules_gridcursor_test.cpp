@@ -354,3 +354,14 @@ TEST_F(CursorTest, ARefusedSelectionDoesNotMove)
     EXPECT_TRUE(owner.invalidated.empty());
     EXPECT_EQ(owner.moves, 0);
 }
+
+TEST_F(CursorTest, AClickOnACellMarksItAsPressAndReleaseThereDo)
+{
+    startAt({3, 3});
+    cursor.click({79, 23});
+    EXPECT_EQ(owner.selected, (Cells{{79, 23}}));
+    EXPECT_EQ(owner.invalidated, (Rects{{30, 60, 10, 20}, {790, 460, 10, 20}}));
+    EXPECT_EQ(owner.moves, 1);
+    EXPECT_EQ(cursor.current(), (Cell{79, 23}));
+    EXPECT_FALSE(cursor.dragging());
+}

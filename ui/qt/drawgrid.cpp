@@ -110,13 +110,7 @@ std::string DrawGrid::cellName(Cell cell) const { return owner_ ? owner_->cellNa
 void DrawGrid::focusGrid() { setFocus(Qt::OtherFocusReason); }
 
 // As a left click on the cell, but the focus stays where it is.
-void DrawGrid::chooseCell(Cell cell)
-{
-    const tavrin::Rect rect = grid::cellRect(cell);
-    const tavrin::Point centre{rect.left + rect.width / 2, rect.top + rect.height / 2};
-    cursor_.press(centre);
-    cursor_.release(centre);
-}
+void DrawGrid::chooseCell(Cell cell) { cursor_.click(cell); }
 
 tavrin::Point DrawGrid::clientOriginOnScreen() const { return toPoint(mapToGlobal(contentsRect().topLeft())); }
 

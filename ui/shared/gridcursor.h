@@ -50,6 +50,9 @@ public:
     void release(Point client);
     // The button's release will not come (the capture was taken away).
     void cancelDrag() { dragging_ = false; }
+    // A left click on the cell's centre: what a reader's "mark this cell"
+    // does. The focus is the front end's affair.
+    void click(Cell cell);
 
     // angleDelta: positive when turned away from the user; partial notches
     // add up. Ctrl turns columns instead of rows.

@@ -279,13 +279,8 @@ void DrawGrid::currentCellMoved() { readers_->currentCellMoved(hwnd_, gridFocuse
 
 void DrawGrid::focusGrid() { SetFocus(hwnd_); }
 
-void DrawGrid::chooseCell(grid::Cell cell)
-{
-    const Rect r = grid::cellRect(cell);
-    const Point centre{r.left + r.width / 2, r.top + r.height / 2};
-    cursor_.press(centre);
-    cursor_.release(centre);
-}
+// As a left click on the cell, but the focus stays where it is.
+void DrawGrid::chooseCell(grid::Cell cell) { cursor_.click(cell); }
 
 Point DrawGrid::clientOriginOnScreen() const
 {
