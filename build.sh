@@ -92,7 +92,7 @@ screenshot)
     # Xvfb picks a display no other server holds and says its number when
     # it is ready for clients.
     number=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 2000x1000x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 2000x1000x24 -nolisten tcp -noreset 3>"$number" >/dev/null 2>&1 &
     xvfb=$!
     # Ended and waited for: Xvfb removes its socket then.
     trap 'kill ${program:-} $xvfb 2>/dev/null; wait 2>/dev/null || true; rm -f "$number"' EXIT

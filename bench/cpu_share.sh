@@ -18,7 +18,7 @@ seconds=${2:-6}
 rounds=${3:-3}
 
 display=:$((100 + $$ % 100))
-Xvfb "$display" -screen 0 2000x1000x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 2000x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 program=
 trap 'kill $program $xvfb 2>/dev/null || true' EXIT

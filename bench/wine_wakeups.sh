@@ -16,7 +16,7 @@ prefix=$build/wineprefix
 [ -d "$prefix" ] || { echo "no Wine prefix in $build: run the Windows tests once (ctest -R wine_prefix)" >&2; exit 1; }
 
 display=:$((100 + $$ % 100))
-Xvfb "$display" -screen 0 2000x1000x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 2000x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 runner=
 cleanup() {

@@ -7,9 +7,12 @@ import subprocess
 
 def start_xvfb(screen="2000x1000x24"):
     """An X server on a display number it picks itself, with that number
-    once it accepts clients (None if it never says)."""
+    once it accepts clients (None if it never says). -noreset: a server
+    resets when its last client leaves, turning away whoever connects
+    meanwhile; clients come and go here."""
     read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp",
+                             "-noreset"],
                             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as said:

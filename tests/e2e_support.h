@@ -276,10 +276,12 @@ private:
     }
 
     // Starts Xvfb on number_ and waits until a client reaches it; empty then,
-    // otherwise why not.
+    // otherwise why not. -noreset: a server resets when its last client
+    // leaves, and the check below is such a client; a program connecting
+    // during that reset is turned away.
     QString startOn(const QString& screenSize)
     {
-        process_.start("Xvfb", {display(), "-screen", "0", screenSize + "x24", "-nolisten", "tcp"});
+        process_.start("Xvfb", {display(), "-screen", "0", screenSize + "x24", "-nolisten", "tcp", "-noreset"});
         if (!process_.waitForStarted(10000))
             return "Xvfb did not start: " + process_.errorString();
         const pid_t ours = pid_t(process_.processId());

@@ -259,13 +259,19 @@ private slots:
         QVERIFY2(showsSoon(marked, why), qPrintable("a click: " + why));
 
         // A drag marks where the pointer is reported, not what it skips.
+        // Each step is awaited: Qt folds motions queued together into the
+        // last, so a busy machine would otherwise skip the middle one.
         moveTo(cellCentre(10, 10));
         xdotool({"mousedown", "1"});
+        marked[11][11] = 7;
+        QVERIFY2(showsSoon(marked, why), qPrintable("a press to drag from: " + why));
         moveTo(cellCentre(20, 10));
+        marked[21][11] = 7;
+        QVERIFY2(showsSoon(marked, why), qPrintable("a drag along the row: " + why));
         moveTo(cellCentre(20, 12) + QPoint(0, 1000));  // below the grid: row 23
         xdotool({"mouseup", "1"});
-        marked[11][11] = marked[21][11] = marked[21][24] = 7;
-        QVERIFY2(showsSoon(marked, why), qPrintable("a drag: " + why));
+        marked[21][24] = 7;
+        QVERIFY2(showsSoon(marked, why), qPrintable("a drag below the grid: " + why));
 
         // Two notches away from the user move the current cell up two rows.
         moveTo(cellCentre(40, 5));
