@@ -89,15 +89,11 @@ screenshot)
     shift || true
     install_missing "${packages[@]}" "${test_packages[@]}"
     build tavrin "$@"
-    # Xvfb picks a display no other server holds and says its number when
-    # it is ready for clients.
-    number=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 2000x1000x24 -nolisten tcp -noreset 3>"$number" >/dev/null 2>&1 &
-    xvfb=$!
+    xvfb=
     # Ended and waited for: Xvfb removes its socket then.
-    trap 'kill ${program:-} $xvfb 2>/dev/null; wait 2>/dev/null || true; rm -f "$number"' EXIT
-    for _ in $(seq 100); do grep -q '^[0-9]' "$number" && break; sleep 0.1; done
-    display=:$(head -n 1 "$number")
+    trap 'kill ${program:-} $xvfb 2>/dev/null; wait 2>/dev/null || true' EXIT
+    source tests/own_xvfb.sh
+    start_own_xvfb
     DISPLAY=$display QT_QPA_PLATFORM=xcb "$build_dir/tavrin" 2>/dev/null &
     program=$!
     window=$(DISPLAY=$display xdotool search --sync --onlyvisible --name '^tavrin$' | head -n 1)

@@ -17,12 +17,10 @@ build=$(realpath "${1:-build}")
 seconds=${2:-6}
 rounds=${3:-3}
 
-display=:$((100 + $$ % 100))
-Xvfb "$display" -screen 0 2000x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-program=
+program= xvfb=
 trap 'kill $program $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+source "$(dirname "$(realpath "$0")")/../tests/own_xvfb.sh"
+start_own_xvfb
 export DISPLAY=$display QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1
 
 # CPU time of all a process's threads so far, in ns (finer than /proc/PID/stat).

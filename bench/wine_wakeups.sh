@@ -15,17 +15,15 @@ here=$(dirname "$(realpath "$0")")
 prefix=$build/wineprefix
 [ -d "$prefix" ] || { echo "no Wine prefix in $build: run the Windows tests once (ctest -R wine_prefix)" >&2; exit 1; }
 
-display=:$((100 + $$ % 100))
-Xvfb "$display" -screen 0 2000x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-runner=
+runner= xvfb=
 cleanup() {
     [ -z "$runner" ] || kill "$runner" 2>/dev/null || true
     WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
+    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+source "$here/../tests/own_xvfb.sh"
+start_own_xvfb
 export DISPLAY=$display
 
 DISPLAY=$display "$here/../tests/win32/wine-run" --prefix "$prefix" "$build/tavrin.exe" &
