@@ -49,6 +49,7 @@ class Desktop:
             f.write(USER_SETTINGS % ("true" if braille else "false", "true" if rows else "false"))
         self.record = os.path.join(self.folder, "orca.log")
         self.processes = []
+        self.orca = None
         self.display = None
         self.env = None
         self.read_to = 0
@@ -77,9 +78,8 @@ class Desktop:
             orca = subprocess.Popen(["/usr/bin/python3", launcher, self.record], env=env, stdout=out,
                                     stderr=subprocess.STDOUT, start_new_session=True)
         self.processes.append(orca)
+        self.orca = orca
         if not self.wait_in_record("ORCA: Starting ATSPI registry", 60):
-            # Orca refuses to start beside another Orca of the same user,
-            # whatever bus that one serves, and says so here.
             with open(said, encoding="utf-8", errors="replace") as f:
                 return "Orca did not start within 60 s: " + " ".join(f.read().split()[-40:])
         return None
