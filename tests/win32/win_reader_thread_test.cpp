@@ -102,10 +102,9 @@ struct Outs {
     HRESULT result = S_OK;
     std::atomic<bool> returned{false};
     Outs() { VariantInit(&value); }
-    bool rectUntouched() const
-    {
-        return rect.left == untouched && rect.top == untouched && rect.width == untouched && rect.height == untouched;
-    }
+    // A provider empties the rectangle before it asks; an answer that came
+    // late would fill it.
+    bool rectEmpty() const { return rect.left == 0 && rect.top == 0 && rect.width == 0 && rect.height == 0; }
 };
 
 VARIANT childVariant(LONG id)
@@ -169,7 +168,7 @@ TEST_F(WindowThreadCallTest, AnAnswerTooLateWritesNothing)
     pumpUntil([] { return false; }, 4 * shortWaitMs);
     EXPECT_EQ(outs->left, Outs::untouched);
     EXPECT_EQ(outs->width, Outs::untouched);
-    EXPECT_TRUE(outs->rectUntouched());
+    EXPECT_TRUE(outs->rectEmpty());
     fragment->Release();
     cell->Release();
     uia->disconnect();
@@ -198,7 +197,7 @@ TEST_F(WindowThreadCallTest, WorkNotBegunInTimeNeverRuns)
     EXPECT_EQ(outs->result, HRESULT(0x80040201));  // UIA_E_ELEMENTNOTAVAILABLE
     pumpUntil([] { return false; }, 2 * shortWaitMs);
     EXPECT_EQ(grid_.placed, 0);
-    EXPECT_TRUE(outs->rectUntouched());
+    EXPECT_TRUE(outs->rectEmpty());
 
     // In time, the same call is answered.
     outs->returned = false;
@@ -252,7 +251,7 @@ TEST_F(WindowThreadCallTest, AHandleThatNamesAnotherWindowAnswersNothing)
         EXPECT_EQ(outs->result, RPC_E_DISCONNECTED);
         EXPECT_EQ(fromUia, HRESULT(0x80040201));  // UIA_E_ELEMENTNOTAVAILABLE
         EXPECT_EQ(outs->left, Outs::untouched);
-        EXPECT_TRUE(outs->rectUntouched());
+        EXPECT_TRUE(outs->rectEmpty());
         EXPECT_EQ(strangerMessages, c.messages * 2);
         EXPECT_EQ(grid_.placed, 0);
         uia->disconnect();
