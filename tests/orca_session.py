@@ -79,9 +79,10 @@ class Desktop:
                                     stderr=subprocess.STDOUT, start_new_session=True)
         self.processes.append(orca)
         self.orca = orca
-        if not self.wait_in_record("ORCA: Starting ATSPI registry", 60):
+        if not self.wait_in_record("ORCA: Starting ATSPI registry", 60, orca):
+            how = "within 60 s" if orca.poll() is None else f"(it ended with status {orca.returncode})"
             with open(said, encoding="utf-8", errors="replace") as f:
-                return "Orca did not start within 60 s: " + " ".join(f.read().split()[-40:])
+                return f"Orca did not start {how}: " + " ".join(f.read().split()[-40:])
         return None
 
     def start_program(self, program, *args):
@@ -129,13 +130,15 @@ class Desktop:
             return []
         return text.splitlines()
 
-    def wait_in_record(self, text, seconds):
+    def wait_in_record(self, text, seconds, writer=None):
+        """Whether text comes in the record within `seconds`; no longer
+        than the process writer (when given) runs."""
         end = time.monotonic() + seconds
-        while time.monotonic() < end:
+        while time.monotonic() < end and (writer is None or writer.poll() is None):
             if any(text in line for line in self.lines()):
                 return True
             time.sleep(0.1)
-        return False
+        return any(text in line for line in self.lines())
 
     def mark(self):
         """From here on, spoken() reports only what comes later."""
