@@ -66,6 +66,15 @@ private slots:
         QCOMPARE(last->rect().size(), QSize(10, 20));
     }
 
+    // The buttons' panel, as a reader meets it on the way to a button.
+    void theButtonBarIsNamedAndDescribed()
+    {
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window->pnlBottom);
+        QVERIFY(bar);
+        QCOMPARE(bar->text(QAccessible::Name), QString::fromUtf8("Schaltfl\xC3\xA4" "chen"));
+        QCOMPARE(bar->text(QAccessible::Description), QString("Schritt, Start, Stopp, leeren, Zufall"));
+    }
+
     // A reader asking for a place outside the table gets no cell: one
     // past the last column is not the next row's first cell.
     void aPlaceOutsideTheTableIsNoCell_data()

@@ -1,7 +1,7 @@
 // What a screen reader may learn of the field grid and do with it, the same
 // on every platform: the grid as a table of cells counted row after row,
 // their names, states and places, the neighbour in each direction, the cell
-// under a point, the one action that marks a cell, and when a reader is
+// under a point, the action that marks a cell, and when a reader is
 // told of a change. Each platform's accessibility API (AT-SPI through Qt,
 // MSAA, UI Automation) is a thin adapter that translates this into its own
 // terms; none of them decides anything of its own.

@@ -250,7 +250,7 @@ public:
         return answer<IRawElementProviderSimple>(root_.get(), container);
     }
 
-    // IInvokeProvider: the cell's one action, marking it.
+    // IInvokeProvider: marking the cell, its action.
     HRESULT STDMETHODCALLTYPE Invoke() override
     {
         const HRESULT hr = mark();
