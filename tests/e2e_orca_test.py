@@ -69,10 +69,11 @@ def orcas_of_this_user():
 
 def start_stand_in(folder):
     """A process named orca of this user, as the user's own Orca would be:
-    sleep, started under that name."""
+    sleep, started under that name, for longer than CTest lets the test run
+    (and no longer, should the test be ended before it can end it)."""
     name = os.path.join(folder, "orca")
     os.symlink("/bin/sleep", name)
-    return subprocess.Popen([name, "600"])
+    return subprocess.Popen([name, "300"])
 
 
 def main(desktop, stand_in):
