@@ -51,7 +51,6 @@ public:
             reportAndQuit();
     }
     void selectCell(int aCol, int aRow, bool& CanSelect) override { owner_.selectCell(aCol, aRow, CanSelect); }
-    std::string cellName(int aCol, int aRow) override { return owner_.cellName(aCol, aRow); }
 
 private:
     DrawGrid& grid_;

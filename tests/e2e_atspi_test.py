@@ -190,8 +190,9 @@ def main(runtime):
         unmarked = cell_name(table, 7, 3)
         check(unmarked == before != "Spalte 8, Zeile 4: rot", f"and marks nothing: {unmarked!r}")
         mark = target.get_action_iface()
-        check(mark is not None and mark.get_action_name(0) == "Markieren"
-              and mark.get_action_description(0) == "Zelle rot markieren", "a cell's first action is 'Markieren'")
+        names = [mark.get_action_name(i) for i in range(mark.get_n_actions())] if mark else []
+        check(names == ["Markieren", "SetFocus"] and mark.get_action_description(0) == "Zelle rot markieren",
+              f"a cell's actions are 'Markieren' ('Zelle rot markieren') and 'SetFocus': {names}")
         mark.do_action(0)
         check(wait_for(lambda: cell_name(table, 7, 3) == "Spalte 8, Zeile 4: rot"), "'Markieren' marks the cell red")
         check(target.get_state_set().contains(Atspi.StateType.SELECTED), "and makes it the current cell")

@@ -2,22 +2,25 @@
 of their own, ending what they started, and the tally of their checks."""
 
 import os
+import select
 import subprocess
 
 
-def start_xvfb(screen="2000x1000x24"):
-    """An X server on a display number it picks itself, with that number
-    once it accepts clients (None if it never says). -noreset: a server
-    resets when its last client leaves, turning away whoever connects
-    meanwhile; clients come and go here."""
+def start_xvfb(screen="2000x1000x24", xvfb="Xvfb", seconds=20):
+    """An X server of the test's own, started as every test starts one: on
+    a display number Xvfb picks itself (-displayfd), one whose sockets it
+    could take, with that number once it accepts clients (None if it does
+    not say within `seconds`; the process is returned either way, for the
+    caller to end). -noreset: a server resets when its last client leaves,
+    turning away whoever connects meanwhile; clients come and go here."""
     read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp",
-                             "-noreset"],
-                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process = subprocess.Popen([xvfb, "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp",
+                                "-noreset"],
+                               pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as said:
-        number = said.readline().strip()
-    return xvfb, (f":{number}" if number.isdigit() else None)
+        number = said.readline().strip() if select.select([said], [], [], seconds)[0] else ""
+    return process, (f":{number}" if number.isdigit() else None)
 
 
 def end(process):

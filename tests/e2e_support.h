@@ -1,7 +1,6 @@
 // Shared by the tests that start the program or an X server: the
 // environment they start it in, an X server of their own that a client is
-// seen to reach and that is ended so that it removes its lock file and
-// socket, processes ended and waited for, and waits bounded by the clock.
+// seen to reach and that is ended so that it removes its socket, processes ended and waited for, and waits bounded by the clock.
 #pragma once
 
 #include <QByteArray>
@@ -10,7 +9,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QSet>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -159,33 +157,12 @@ inline QString describeProcess(pid_t pid)
     return QString("pid %1 (%2)").arg(pid).arg(line.isEmpty() ? QStringLiteral("gone") : QString::fromLocal8Bit(line.trimmed()));
 }
 
-// The display numbers with an abstract X socket in this network namespace.
-inline QSet<int> abstractXSocketsInUse()
-{
-    QSet<int> inUse;
-    QFile table(QStringLiteral("/proc/net/unix"));
-    if (!table.open(QIODevice::ReadOnly))
-        return inUse;
-    const QByteArray prefix = "@/tmp/.X11-unix/X";
-    for (const QByteArray& line : table.readAll().split('\n')) {
-        const QByteArray name = line.trimmed().split(' ').last();
-        bool isNumber = false;
-        const int number = name.startsWith(prefix) ? name.mid(prefix.size()).toInt(&isNumber) : -1;
-        if (isNumber)
-            inUse.insert(number);
-    }
-    return inUse;
-}
-
-// An X server of the test's own (Xvfb), there for the program. Xvfb's own
-// choice (-displayfd) looks only at abstract sockets and writes no lock
-// file, and a client reaches whoever holds the abstract socket; with X
-// servers starting and ending nearby, in other roots too, the test picks a
-// number whose lock file, socket file and abstract socket are all free,
-// starts Xvfb on it (which then holds the lock), and checks that a client
-// reaches that very process; if not, it tries another number. Ended with a
-// termination request and waited for: Xvfb then removes its lock file and
-// socket, which a kill would leave behind.
+// An X server of the test's own (Xvfb), there for the program, started
+// as every test starts one: on a display number Xvfb picks itself
+// (-displayfd), one whose sockets it could take, said once it accepts
+// clients. A client is then seen to reach that very process. Ended with a
+// termination request and waited for: Xvfb then removes its socket, which a
+// kill would leave behind.
 class XServer {
 public:
     XServer() = default;
@@ -194,24 +171,36 @@ public:
     ~XServer() { stop(); }
 
     // Empty once the server accepts clients; otherwise what went wrong.
+    // -noreset: a server resets when its last client leaves, and the check
+    // below is such a client; a program connecting during that reset is
+    // turned away.
     QString start(const QString& screenSize)
     {
         if (const QString missing = missingTool("Xvfb"); !missing.isEmpty())
             return missing;
-        QStringList attempts;
-        int candidate = firstCandidate + int(::getpid() % candidateCount);
-        for (int attempt = 1; attempt <= attemptCount; ++attempt) {
-            number_ = freeDisplayFrom(candidate);
-            if (number_ < 0)
-                return "no display number is free of lock files and sockets";
-            candidate = number_ + 1;
-            const QString problem = startOn(screenSize);
-            if (problem.isEmpty())
-                return {};
-            attempts << QString("%1 on %2: %3").arg(attempt).arg(display(), problem);
-            stop();
+        process_.start("Xvfb", {"-displayfd", "1", "-screen", "0", screenSize + "x24", "-nolisten", "tcp", "-noreset"});
+        if (!process_.waitForStarted(10000))
+            return "Xvfb did not start: " + process_.errorString();
+        const QDeadlineTimer deadline(20000);
+        QByteArray said;
+        while (!said.contains('\n')) {
+            if (process_.state() != QProcess::Running)
+                return "Xvfb ended before it named its display: " + outcome(process_);
+            if (deadline.hasExpired())
+                return "Xvfb named no display within 20 s";
+            process_.waitForReadyRead(100);
+            said += process_.readAllStandardOutput();
         }
-        return QString("no X server of the test's own after %1 attempts:\n").arg(attemptCount) + attempts.join('\n');
+        bool isNumber = false;
+        number_ = said.left(said.indexOf('\n')).trimmed().toInt(&isNumber);
+        if (!isNumber) {
+            number_ = -1;
+            return "Xvfb named no display: " + QString::fromLocal8Bit(said);
+        }
+        const XAnswer answer = whoAnswers(number_);
+        if (answer.pid == pid_t(process_.processId()) && answer.accepted)
+            return {};
+        return "right after its start, " + answerer();
     }
 
     void stop() { end(process_); }
@@ -236,7 +225,8 @@ public:
         if (answer.pid == 0)
             return "no server answers on " + display() + ": " + answer.detail;
         if (answer.pid != ours)
-            return "a client on " + display() + " reaches " + anotherServer(answer.pid, ours);
+            return "a client on " + display() + " reaches another server, " + describeProcess(answer.pid) +
+                   ", not the Xvfb started here (pid " + QString::number(ours) + ")";
         return "a client on " + display() + " reaches it" + (answer.accepted ? QString() : ", but " + answer.detail);
     }
 
@@ -251,57 +241,6 @@ public:
     }
 
 private:
-    // Spread over a range well above the numbers desktops, -displayfd and
-    // the screenshot command take, starting at a place of the process's own.
-    static constexpr int firstCandidate = 300;
-    static constexpr int candidateCount = 700;
-    static constexpr int attemptCount = 5;
-
-    static QString anotherServer(pid_t other, pid_t ours)
-    {
-        return "another server, " + describeProcess(other) + ", not the Xvfb started here (pid " +
-               QString::number(ours) + ")";
-    }
-
-    static int freeDisplayFrom(int candidate)
-    {
-        const QSet<int> abstract = abstractXSocketsInUse();
-        for (int i = 0; i < candidateCount; ++i) {
-            const int number = firstCandidate + (candidate - firstCandidate + i) % candidateCount;
-            if (!abstract.contains(number) && !QFileInfo::exists(QString("/tmp/.X%1-lock").arg(number)) &&
-                !QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(number)))
-                return number;
-        }
-        return -1;
-    }
-
-    // Starts Xvfb on number_ and waits until a client reaches it; empty then,
-    // otherwise why not. -noreset: a server resets when its last client
-    // leaves, and the check below is such a client; a program connecting
-    // during that reset is turned away.
-    QString startOn(const QString& screenSize)
-    {
-        process_.start("Xvfb", {display(), "-screen", "0", screenSize + "x24", "-nolisten", "tcp", "-noreset"});
-        if (!process_.waitForStarted(10000))
-            return "Xvfb did not start: " + process_.errorString();
-        const pid_t ours = pid_t(process_.processId());
-        const QDeadlineTimer deadline(20000);
-        for (;;) {
-            const XAnswer answer = whoAnswers(number_);
-            if (answer.pid == ours && answer.accepted)
-                return {};
-            if (answer.pid != 0 && answer.pid != ours)
-                return "a client reaches " + anotherServer(answer.pid, ours);
-            if (answer.pid == ours && answer.replied)
-                return "the Xvfb started here does not accept clients: " + answer.detail;
-            if (process_.state() != QProcess::Running)
-                return "Xvfb ended before it answered: " + outcome(process_);
-            if (deadline.hasExpired())
-                return "the Xvfb started here did not answer within 20 s: " + answer.detail;
-            process_.waitForFinished(20);  // a short pause that ends early if Xvfb does
-        }
-    }
-
     QProcess process_;
     int number_ = -1;
 };

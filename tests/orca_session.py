@@ -49,6 +49,7 @@ class Desktop:
             f.write(USER_SETTINGS % ("true" if braille else "false", "true" if rows else "false"))
         self.record = os.path.join(self.folder, "orca.log")
         self.processes = []
+        self.orca = None
         self.display = None
         self.env = None
         self.read_to = 0
@@ -77,11 +78,11 @@ class Desktop:
             orca = subprocess.Popen(["/usr/bin/python3", launcher, self.record], env=env, stdout=out,
                                     stderr=subprocess.STDOUT, start_new_session=True)
         self.processes.append(orca)
-        if not self.wait_in_record("ORCA: Starting ATSPI registry", 60):
-            # Orca refuses to start beside another Orca of the same user,
-            # whatever bus that one serves, and says so here.
+        self.orca = orca
+        if not self.wait_in_record("ORCA: Starting ATSPI registry", 60, orca):
+            how = "within 60 s" if orca.poll() is None else f"(it ended with status {orca.returncode})"
             with open(said, encoding="utf-8", errors="replace") as f:
-                return "Orca did not start within 60 s: " + " ".join(f.read().split()[-40:])
+                return f"Orca did not start {how}: " + " ".join(f.read().split()[-40:])
         return None
 
     def start_program(self, program, *args):
@@ -129,13 +130,15 @@ class Desktop:
             return []
         return text.splitlines()
 
-    def wait_in_record(self, text, seconds):
+    def wait_in_record(self, text, seconds, writer=None):
+        """Whether text comes in the record within `seconds`; no longer
+        than the process writer (when given) runs."""
         end = time.monotonic() + seconds
-        while time.monotonic() < end:
+        while time.monotonic() < end and (writer is None or writer.poll() is None):
             if any(text in line for line in self.lines()):
                 return True
             time.sleep(0.1)
-        return False
+        return any(text in line for line in self.lines())
 
     def mark(self):
         """From here on, spoken() reports only what comes later."""

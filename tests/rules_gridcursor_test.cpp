@@ -365,3 +365,24 @@ TEST_F(CursorTest, AClickOnACellMarksItAsPressAndReleaseThereDo)
     EXPECT_EQ(cursor.current(), (Cell{79, 23}));
     EXPECT_FALSE(cursor.dragging());
 }
+
+// A reader marks a cell while the left button drags over others: the
+// mark is made and the drag goes on from where the pointer is.
+TEST_F(CursorTest, AClickWhileTheLeftButtonIsHeldLeavesTheDragGoing)
+{
+    cursor.press(centreOf({3, 3}));
+    cursor.move(centreOf({4, 3}));
+    owner.forget();
+    cursor.click({40, 20});
+    EXPECT_EQ(owner.selected, (Cells{{40, 20}}));
+    EXPECT_EQ(cursor.current(), (Cell{40, 20}));
+    EXPECT_TRUE(cursor.dragging());
+
+    owner.forget();
+    cursor.move(centreOf({5, 3}));
+    EXPECT_EQ(owner.selected, (Cells{{5, 3}}));
+    cursor.release(centreOf({6, 3}));
+    EXPECT_EQ(owner.selected, (Cells{{5, 3}, {6, 3}}));
+    EXPECT_EQ(cursor.current(), (Cell{6, 3}));
+    EXPECT_FALSE(cursor.dragging());
+}

@@ -243,7 +243,6 @@ public:
         picture_.canvas().fillRect(aRect);
     }
     void selectCell(int, int, bool&) override {}
-    std::string cellName(int, int) override { return {}; }
 
     Cells drawn;
     std::map<std::pair<int, int>, DrawState> states;  // the cells drawn in a state other than none

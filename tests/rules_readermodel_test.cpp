@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "readermodel.h"
+#include "unittavrin.h"
 #include "rules_printers.h"
 
 using namespace tavrin;
@@ -36,25 +37,27 @@ TEST(ReaderIndex, CountsCellsRowAfterRowFromTheTopLeft)
     EXPECT_FALSE(isCellIndex(1920));
 }
 
-TEST(ReaderTexts, AreTheProgramsGermanWords)
+// A reader asks a table for a cell by row and column; one past the last
+// row or column is no cell, not the first of the next row.
+TEST(ReaderIndex, RowAndColumnNameACellOnlyInsideTheTable)
 {
-    EXPECT_STREQ(gridName, "Spielfeld");
-    EXPECT_STREQ(gridDescription,
-                 "80 \xC3\x97 24 Zellen in 16 Farben: Pfeiltasten, Bild auf und ab, Pos1 und Ende w\xC3\xA4hlen eine "
-                 "Zelle und markieren sie rot, die Buchstaben N, S, P, L und Z bedienen die Schaltfl\xC3\xA4"
-                 "chen.");
-    EXPECT_STREQ(buttonBarName, "Schaltfl\xC3\xA4"
-                                "chen");
-    EXPECT_STREQ(buttonBarDescription, "Schritt, Start, Stopp, leeren, Zufall");
-    EXPECT_STREQ(markActionName, "Markieren");
-    EXPECT_STREQ(markActionDescription, "Zelle rot markieren");
+    const struct {
+        int row;
+        int column;
+        std::optional<int> index;
+    } rows[] = {
+        {0, 0, 0},      {0, 79, 79},           {1, 0, 80},           {23, 79, 1919},       {0, 80, std::nullopt},
+        {23, 80, std::nullopt}, {24, 0, std::nullopt}, {24, 79, std::nullopt}, {-1, 0, std::nullopt}, {0, -1, std::nullopt},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(indexAt(row.row, row.column), row.index) << "row " << row.row << ", column " << row.column;
 }
 
+// Buttons in the bar's order: Nächster Zeittakt, Start, Stopp, leer, Zufall.
 TEST(ReaderTexts, TellTheAnimationsStateAndWhatEachCommandDid)
 {
-    EXPECT_STREQ(animationRunning, "Animation l\xC3\xA4uft");
-    EXPECT_STREQ(animationStopped, "Animation angehalten");
-    // Buttons in the bar's order: Nächster Zeittakt, Start, Stopp, leer, Zufall.
+    EXPECT_STREQ(animationState(true), "Animation l\xC3\xA4uft");
+    EXPECT_STREQ(animationState(false), "Animation angehalten");
     const struct {
         int button;
         bool runs;
@@ -67,15 +70,6 @@ TEST(ReaderTexts, TellTheAnimationsStateAndWhatEachCommandDid)
     };
     for (const auto& row : rows)
         EXPECT_EQ(commandDone(row.button, row.runs), row.heard) << "button " << row.button << ", runs " << row.runs;
-}
-
-TEST(ReaderStates, OnlyTheCurrentCellIsSelectedAndFocusedOnlyWithTheGrid)
-{
-    const Cell current{3, 2};
-    EXPECT_EQ(cellStates({3, 2}, current, true), (CellStates{true, true, true, true}));
-    EXPECT_EQ(cellStates({3, 2}, current, false), (CellStates{true, true, true, false}));
-    EXPECT_EQ(cellStates({2, 3}, current, true), (CellStates{true, true, false, false}));
-    EXPECT_EQ(cellStates({4, 2}, current, false), (CellStates{true, true, false, false}));
 }
 
 struct NeighbourCase {
@@ -143,13 +137,20 @@ TEST(ReaderHitTest, CellsOverTheCellsTheTableOverTheStripsNothingOutside)
     }
 }
 
-TEST(ReaderNotice, EveryMoveSelectsTheFocusOnlyWithTheGrid)
+// What every adapter raises, in its order: a move tells the selection,
+// then the focus while the grid has it; gaining the focus tells the focus
+// alone, after the grid itself.
+TEST(ReaderNotice, AMoveTellsTheSelectionThenTheFocusOnlyWithTheGrid)
 {
-    EXPECT_EQ(noticeOfMove(true), (Notice{true, true}));
-    EXPECT_EQ(noticeOfMove(false), (Notice{true, false}));
-    // Gaining the focus moves nothing: the reader hears the grid, then its
-    // current cell as focused.
-    EXPECT_EQ(noticeOfFocusGained(), (Notice{false, true}));
+    using Events = std::vector<Event>;
+    const auto raised = [](Notice notice) {
+        Events events;
+        raiseInOrder(notice, [&events](Event event) { events.push_back(event); });
+        return events;
+    };
+    EXPECT_EQ(raised(noticeOfMove(true)), (Events{Event::Selection, Event::Focus}));
+    EXPECT_EQ(raised(noticeOfMove(false)), (Events{Event::Selection}));
+    EXPECT_EQ(raised(noticeOfFocusGained()), (Events{Event::Focus}));
 }
 
 // A grid as an adapter sees it, recording what a reader asks it to do.
@@ -164,10 +165,6 @@ public:
         chosen.push_back(cell);
     }
     Point clientOriginOnScreen() const override { return origin; }
-    std::string cellName(Cell cell) const override
-    {
-        return std::to_string(cell.col) + "/" + std::to_string(cell.row);
-    }
 
     Cell current{0, 0};
     bool focused = false;
@@ -181,14 +178,45 @@ TEST(GridReader, AnswersForTheGridAsItIsNow)
     GridReader reader(grid);
     grid.current = {2, 1};
     EXPECT_EQ(reader.currentIndex(), 82);
-    EXPECT_EQ(reader.cellName(82), "2/1");
-    EXPECT_TRUE(reader.cellStates(82).selected);
-    EXPECT_FALSE(reader.cellStates(82).focused);
     EXPECT_EQ(reader.focusedIndex(), std::nullopt);
     grid.focused = true;
-    EXPECT_TRUE(reader.cellStates(82).focused);
-    EXPECT_FALSE(reader.cellStates(83).selected);
     EXPECT_EQ(reader.focusedIndex(), 82);
+}
+
+// Only the current cell is selected, and focused only while the grid has
+// the focus.
+TEST(GridReader, StatesFollowTheCurrentCellAndTheGridsFocus)
+{
+    FakeGrid grid;
+    GridReader reader(grid);
+    grid.current = {3, 2};
+    const struct {
+        int index;
+        bool gridFocused;
+        CellStates states;
+    } rows[] = {
+        {163, true, {true, true}},   {163, false, {true, false}}, {242, true, {false, false}},
+        {164, false, {false, false}}, {83, true, {false, false}},
+    };
+    for (const auto& row : rows) {
+        grid.focused = row.gridFocused;
+        EXPECT_EQ(reader.cellStates(row.index), row.states) << "index " << row.index << ", focused " << row.gridFocused;
+    }
+}
+
+// A cell's name is the field's cell as it is when asked: column and row
+// counted from 1, then its colour.
+TEST(GridReader, NamesACellByColumnRowAndItsColourNow)
+{
+    Leeren(A);
+    A[3][2] = 7;  // column 3, row 2: the field counts from 1
+    A[80][24] = 10;
+    EXPECT_EQ(GridReader::cellName(1), "Spalte 2, Zeile 1: schwarz");
+    EXPECT_EQ(GridReader::cellName(82), "Spalte 3, Zeile 2: rot");
+    EXPECT_EQ(GridReader::cellName(1919), "Spalte 80, Zeile 24: blau");
+    A[3][2] = 0;
+    EXPECT_EQ(GridReader::cellName(82), "Spalte 3, Zeile 2: schwarz");
+    Leeren(A);
 }
 
 TEST(GridReader, PlacesCellsOnTheScreenFromTheClientOrigin)

@@ -66,6 +66,38 @@ private slots:
         QCOMPARE(last->rect().size(), QSize(10, 20));
     }
 
+    // The buttons' panel, as a reader meets it on the way to a button.
+    void theButtonBarIsNamedAndDescribed()
+    {
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window->pnlBottom);
+        QVERIFY(bar);
+        QCOMPARE(bar->text(QAccessible::Name), QString::fromUtf8("Schaltfl\xC3\xA4" "chen"));
+        QCOMPARE(bar->text(QAccessible::Description), QString("Schritt, Start, Stopp, leeren, Zufall"));
+    }
+
+    // A reader asking for a place outside the table gets no cell: one
+    // past the last column is not the next row's first cell.
+    void aPlaceOutsideTheTableIsNoCell_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addRow("one past the last column") << 0 << 80;
+        QTest::addRow("one past the last column, last row") << 23 << 80;
+        QTest::addRow("one past the last row") << 24 << 0;
+        QTest::addRow("before the first column") << 0 << -1;
+        QTest::addRow("before the first row") << -1 << 79;
+    }
+    void aPlaceOutsideTheTableIsNoCell()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QAccessibleInterface* const found = table->tableInterface()->cellAt(row, column);
+        QAccessibleTableCellInterface* const place = found ? found->tableCellInterface() : nullptr;
+        QVERIFY2(!found, qPrintable(QString("got the cell at column %1, row %2")
+                                        .arg(place ? place->columnIndex() : -1)
+                                        .arg(place ? place->rowIndex() : -1)));
+    }
+
     // A screen reader's index-based navigation meets the cells row after
     // row, each index leading to its own cell and back.
     void everyCellHasItsIndexRowAfterRow()

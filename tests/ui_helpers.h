@@ -92,7 +92,6 @@ public:
         if (onSelectCell)
             onSelectCell(aCol, aRow);
     }
-    std::string cellName(int aCol, int aRow) override { return owner_ ? owner_->cellName(aCol, aRow) : std::string(); }
 
 private:
     QPointer<DrawGrid> grid_;

@@ -271,8 +271,18 @@ TEST_F(AutomationTest, ThePatternsAnswerForTheirCells)
     IRawElementProviderSimple* cell = nullptr;
     ASSERT_EQ(table->GetItem(6, 41, &cell), S_OK);
     EXPECT_EQ(nameOf(cell), "Spalte 42, Zeile 7: himmelblau");
-    IRawElementProviderSimple* outside = nullptr;
-    EXPECT_EQ(table->GetItem(24, 0, &outside), E_INVALIDARG);
+    // A place outside the table is no cell: one past the last column is
+    // not the next row's first cell.
+    const struct {
+        int row, column;
+    } outsides[] = {{0, 80}, {23, 80}, {24, 0}, {-1, 0}, {0, -1}};
+    for (const auto& place : outsides) {
+        IRawElementProviderSimple* outside = nullptr;
+        EXPECT_EQ(table->GetItem(place.row, place.column, &outside), E_INVALIDARG)
+            << "row " << place.row << ", column " << place.column << ": " << (outside ? nameOf(outside) : "no cell");
+        EXPECT_EQ(outside, nullptr);
+        release(outside);
+    }
 
     auto* item = pattern<documented::IGridItemProvider>(cell);
     ASSERT_NE(item, nullptr);

@@ -3,14 +3,14 @@
 // while the window's thread is busy, with the wait cut short: the caller
 // gets an error, and nothing is written into what it gave the call once it
 // has gone back - neither while the work is still running, nor when work
-// that never began would start late.
+// that never began would start late. And a provider whose window handle
+// has come to name another window gets no answer from that window.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
-#include <string>
 #include <thread>
 
 #include "msaagrid.h"
@@ -25,22 +25,21 @@ namespace {
 
 constexpr UINT shortWaitMs = 200;
 
-// A grid whose naming takes its time, on a window that carries calls over
-// as the grid's does.
+// A grid that takes its time to find itself on the screen, on a window
+// that carries calls over as the grid's does.
 class SlowGrid final : public reader::GridAccess {
 public:
     grid::Cell currentCell() const override { return {3, 4}; }
     bool gridFocused() const override { return false; }
     void focusGrid() override {}
     void chooseCell(grid::Cell) override {}
-    Point clientOriginOnScreen() const override { return {100, 200}; }
-    std::string cellName(grid::Cell) const override
+    Point clientOriginOnScreen() const override
     {
-        ++named;
+        ++placed;
         Sleep(busyMs);
-        return "Spalte 1, Zeile 1: schwarz";
+        return {100, 200};
     }
-    mutable std::atomic<int> named{0};
+    mutable std::atomic<int> placed{0};
     DWORD busyMs = 0;
 };
 
@@ -51,15 +50,32 @@ LRESULT CALLBACK callWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-HWND makeCallWindow()
+// Another program's window, or one of ours that knows nothing of these
+// calls: whatever it is sent, DefWindowProc answers 0.
+std::atomic<int> strangerMessages{0};
+LRESULT CALLBACK strangerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_RUNONWINDOWTHREAD)
+        ++strangerMessages;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+HWND makeWindow(const wchar_t* className, WNDPROC procedure)
 {
     WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = callWindowProc;
+    windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"tavrinCallTest";
+    windowClass.lpszClassName = className;
     RegisterClassW(&windowClass);
-    return CreateWindowW(L"tavrinCallTest", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                         GetModuleHandleW(nullptr), nullptr);
+    return CreateWindowW(className, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, GetModuleHandleW(nullptr),
+                         nullptr);
+}
+
+HWND makeCallWindow()
+{
+    const HWND hwnd = makeWindow(L"tavrinCallTest", callWindowProc);
+    takeWindowThreadCalls(hwnd);
+    return hwnd;
 }
 
 // Messages, sent ones included, handled until done() holds or the time is up.
@@ -78,12 +94,27 @@ void pumpUntil(Done done, DWORD ms)
 // What the caller handed the call: a heap block that outlives the call,
 // so that a late write into it can be seen.
 struct Outs {
+    static constexpr LONG untouched = -12345;
+    LONG left = untouched, top = untouched, width = untouched, height = untouched;
+    UiaRect rect{untouched, untouched, untouched, untouched};
     BSTR name = nullptr;
     VARIANT value;
     HRESULT result = S_OK;
     std::atomic<bool> returned{false};
     Outs() { VariantInit(&value); }
+    // A provider empties the rectangle before it asks; an answer that came
+    // late would fill it.
+    bool rectEmpty() const { return rect.left == 0 && rect.top == 0 && rect.width == 0 && rect.height == 0; }
 };
+
+VARIANT childVariant(LONG id)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = id;
+    return v;
+}
 
 class WindowThreadCallTest : public ::testing::Test {
 protected:
@@ -98,6 +129,7 @@ protected:
     void TearDown() override
     {
         setWindowThreadTimeoutMs(5000);
+        stopTakingWindowThreadCalls(hwnd_);
         DestroyWindow(hwnd_);
         CoUninitialize();
     }
@@ -109,7 +141,7 @@ protected:
 
 }  // namespace
 
-// The window's thread is still naming the cell when the caller stops
+// The window's thread is still placing the cell when the caller stops
 // waiting: the caller gets the error, its out-parameters stay as it left
 // them, and the late result is let go without a trace.
 TEST_F(WindowThreadCallTest, AnAnswerTooLateWritesNothing)
@@ -119,13 +151,11 @@ TEST_F(WindowThreadCallTest, AnAnswerTooLateWritesNothing)
     auto* uia = new UiaGrid(*model_, hwnd_);
     IRawElementProviderSimple* cell = uia->cellProvider(0);
     auto outs = std::make_unique<Outs>();
+    IRawElementProviderFragment* fragment = nullptr;
+    ASSERT_EQ(cell->QueryInterface(__uuidof(IRawElementProviderFragment), reinterpret_cast<void**>(&fragment)), S_OK);
     std::thread reader([&] {
-        VARIANT first;
-        VariantInit(&first);
-        first.vt = VT_I4;
-        first.lVal = 1;
-        outs->result = msaa->get_accName(first, &outs->name);
-        const HRESULT second = cell->GetPropertyValue(UIA_NamePropertyId, &outs->value);
+        outs->result = msaa->accLocation(&outs->left, &outs->top, &outs->width, &outs->height, childVariant(1));
+        const HRESULT second = fragment->get_BoundingRectangle(&outs->rect);
         if (SUCCEEDED(outs->result))
             outs->result = second;
         outs->returned = true;
@@ -136,8 +166,10 @@ TEST_F(WindowThreadCallTest, AnAnswerTooLateWritesNothing)
     EXPECT_TRUE(FAILED(outs->result));
     // The window's thread finishes its work after the caller has gone.
     pumpUntil([] { return false; }, 4 * shortWaitMs);
-    EXPECT_EQ(outs->name, nullptr);
-    EXPECT_EQ(outs->value.vt, VT_EMPTY);
+    EXPECT_EQ(outs->left, Outs::untouched);
+    EXPECT_EQ(outs->width, Outs::untouched);
+    EXPECT_TRUE(outs->rectEmpty());
+    fragment->Release();
     cell->Release();
     uia->disconnect();
     uia->Release();
@@ -154,7 +186,7 @@ TEST_F(WindowThreadCallTest, WorkNotBegunInTimeNeverRuns)
     IRawElementProviderSimple* cell = uia->cellProvider(0);
     auto outs = std::make_unique<Outs>();
     std::thread reader([&] {
-        outs->result = cell->GetPropertyValue(UIA_NamePropertyId, &outs->value);
+        outs->result = uia->get_BoundingRectangle(&outs->rect);
         outs->returned = true;
     });
     // Busy, not answering messages, until the caller has given up.
@@ -164,22 +196,69 @@ TEST_F(WindowThreadCallTest, WorkNotBegunInTimeNeverRuns)
     reader.join();
     EXPECT_EQ(outs->result, HRESULT(0x80040201));  // UIA_E_ELEMENTNOTAVAILABLE
     pumpUntil([] { return false; }, 2 * shortWaitMs);
-    EXPECT_EQ(grid_.named, 0);
-    EXPECT_EQ(outs->value.vt, VT_EMPTY);
+    EXPECT_EQ(grid_.placed, 0);
+    EXPECT_TRUE(outs->rectEmpty());
 
     // In time, the same call is answered.
     outs->returned = false;
     std::thread again([&] {
-        outs->result = cell->GetPropertyValue(UIA_NamePropertyId, &outs->value);
+        outs->result = uia->get_BoundingRectangle(&outs->rect);
         outs->returned = true;
     });
     pumpUntil([&] { return outs->returned.load(); }, 10 * shortWaitMs);
     again.join();
     EXPECT_EQ(outs->result, S_OK);
-    ASSERT_EQ(outs->value.vt, VT_BSTR);
-    EXPECT_STREQ(outs->value.bstrVal, L"Spalte 1, Zeile 1: schwarz");
-    VariantClear(&outs->value);
+    EXPECT_EQ(outs->rect.left, 100);
+    EXPECT_EQ(outs->rect.top, 200);
+    EXPECT_EQ(outs->rect.width, 805);
+    EXPECT_EQ(outs->rect.height, 484);
     cell->Release();
     uia->disconnect();
     uia->Release();
+}
+
+// The providers' window handle now names another window: one that knows
+// nothing of these calls, or one marked as taking them whose procedure
+// leaves the message to DefWindowProc (as when the handle came to name a
+// new window between the check and the message). Either way the caller gets
+// the error and its out-parameters stay as it left them; the first is not
+// even sent the private message.
+TEST_F(WindowThreadCallTest, AHandleThatNamesAnotherWindowAnswersNothing)
+{
+    struct Case {
+        const char* what;
+        bool marked;
+        int messages;
+    };
+    for (const Case c : {Case{"a window that takes no calls", false, 0}, Case{"a marked window of another kind", true, 1}}) {
+        SCOPED_TRACE(c.what);
+        const HWND stranger = makeWindow(L"tavrinStrangerTest", strangerWindowProc);
+        ASSERT_NE(stranger, nullptr);
+        if (c.marked)
+            takeWindowThreadCalls(stranger);
+        strangerMessages = 0;
+        auto* msaa = new MsaaGrid(*model_, stranger);
+        auto* uia = new UiaGrid(*model_, stranger);
+        auto outs = std::make_unique<Outs>();
+        HRESULT fromUia = S_OK;
+        std::thread reader([&] {
+            outs->result = msaa->accLocation(&outs->left, &outs->top, &outs->width, &outs->height, childVariant(1));
+            fromUia = uia->get_BoundingRectangle(&outs->rect);
+            outs->returned = true;
+        });
+        pumpUntil([&] { return outs->returned.load(); }, 10 * shortWaitMs);
+        reader.join();
+        EXPECT_EQ(outs->result, RPC_E_DISCONNECTED);
+        EXPECT_EQ(fromUia, HRESULT(0x80040201));  // UIA_E_ELEMENTNOTAVAILABLE
+        EXPECT_EQ(outs->left, Outs::untouched);
+        EXPECT_TRUE(outs->rectEmpty());
+        EXPECT_EQ(strangerMessages, c.messages * 2);
+        EXPECT_EQ(grid_.placed, 0);
+        uia->disconnect();
+        uia->Release();
+        msaa->disconnect();
+        msaa->Release();
+        stopTakingWindowThreadCalls(stranger);
+        DestroyWindow(stranger);
+    }
 }

@@ -2,23 +2,25 @@
 Wine environment of a prefix, its wineserver, the screen read back, and
 where tavrin's window puts things on a screen large enough for it.
 
-The X server is the test's own and is there for the program: its display
-number is one whose lock file, socket and abstract socket are all free (the
-abstract ones are shared by every process in the network namespace, chroots
-and other /tmp folders included), and right after the start a client that
-connects as Xlib does (abstract socket first, then the socket file) must
-find the mark the test left on the new server's root window. Otherwise the
-server is ended and another number tried; the failure says which server the
-client reached."""
+The X server is the test's own and is there for the program, started as
+every test starts one (e2e_desktop.start_xvfb): on a display number Xvfb
+picks itself, one whose sockets it could take (the abstract ones are shared
+by every process in the network namespace, chroots and other /tmp folders
+included). Right after the start a client that connects as Xlib does
+(abstract socket first, then the socket file) must find the mark the test
+left on the new server's root window; otherwise the failure says which
+server the client reached."""
 
 import os
-import random
 import re
-import select
 import socket
 import struct
 import subprocess
+import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import e2e_desktop  # noqa: E402
 
 # --- tavrin's window as a test expects it ----------------------------------
 # Written out here, not taken from the program: where its client area lies on
@@ -89,23 +91,6 @@ def abstract_sockets():
         return {fields[-1][1:] for fields in (line.split() for line in table) if fields[-1].startswith("@")}
 
 
-def display_is_free(number, abstract=None):
-    abstract = abstract_sockets() if abstract is None else abstract
-    return (not os.path.lexists(lock_file(number)) and not os.path.lexists(socket_file(number))
-            and socket_file(number) not in abstract)
-
-
-def free_display_number(excluded=()):
-    """A display number nothing uses, from a random start: servers of other
-    tests starting at the same moment are unlikely to want the same one."""
-    abstract = abstract_sockets()
-    start = random.randrange(20, 1000)
-    for number in list(range(start, 1000)) + list(range(20, start)):
-        if number not in excluded and display_is_free(number, abstract):
-            return number
-    raise XServerError("no free X display number between 20 and 999")
-
-
 def file_identity(path):
     try:
         status = os.stat(path)
@@ -137,49 +122,19 @@ def socket_owners(name):
 class XServer:
     """An Xvfb of the test's own, there for the program (see above)."""
 
-    ATTEMPTS = 5
-
     def __init__(self, xvfb, screen=LARGE_SCREEN):
-        self.process = None
-        failures, tried = [], []
-        for _ in range(self.ATTEMPTS):
-            number = free_display_number(tried)
-            tried.append(number)
-            problem = self._start(xvfb, number, screen)
-            if problem is None:
-                return
-            failures.append(problem)
-        raise XServerError(f"no X server of our own after {self.ATTEMPTS} tries: " + "; ".join(failures))
-
-    def _start(self, xvfb, number, screen):
-        """None once the server runs and is the one a client reaches,
-        otherwise what went wrong, the server ended."""
-        read_end, write_end = os.pipe()
-        # -displayfd: it says the number when it is ready for clients.
-        # -noreset: a server resets when its last client leaves, and a
-        # client connecting meanwhile may be turned away; the check below
-        # and the Wine sessions of a test come and go.
-        self.process = subprocess.Popen([xvfb, f":{number}", "-displayfd", str(write_end), "-screen", "0", screen,
-                                         "-nolisten", "tcp", "-noreset"], pass_fds=[write_end],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as said:
-            ready = select.select([said], [], [], 15)[0]
-            line = said.readline().strip() if ready else ""
-        if line != str(number):
+        self.process, self.display = e2e_desktop.start_xvfb(screen, xvfb)
+        if not self.display:
             self._end()
-            said = f"said {line!r}" if line else f"ended with status {self.process.returncode}"
-            return f":{number}: Xvfb {said} instead of being ready"
-        self.number = number
-        self.display = f":{number}"
+            raise XServerError(f"Xvfb named no display (status {self.process.returncode})")
+        self.number = int(self.display[1:])
         # Its lock and socket, told apart from those of a server that takes
         # the same number after it.
-        self.files = {path: file_identity(path) for path in (lock_file(number), socket_file(number))}
+        self.files = {path: file_identity(path) for path in (lock_file(self.number), socket_file(self.number))}
         problem = self._check_reached()
         if problem:
             self._end()
-            return f":{number}: {problem}"
-        return None
+            raise XServerError(f"{self.display}: {problem}")
 
     def _check_reached(self):
         """Marks the new server's root window through its socket file (in our

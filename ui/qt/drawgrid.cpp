@@ -92,20 +92,12 @@ DrawGrid::DrawGrid(QWidget* parent)
 
 QRect DrawGrid::cellRect(int col, int row) { return toQRect(grid::cellRect({col, row})); }
 
-QPoint DrawGrid::cellAt(QPoint clientPoint)
-{
-    const Cell cell = grid::cellAt(toPoint(clientPoint));
-    return {cell.col, cell.row};
-}
-
 tavrin::Point DrawGrid::clientPoint(QPointF widgetPoint) const
 {
     return toPoint(widgetPoint.toPoint() - contentsRect().topLeft());
 }
 
 // ---- what a screen reader reaches
-
-std::string DrawGrid::cellName(Cell cell) const { return owner_ ? owner_->cellName(cell.col, cell.row) : std::string(); }
 
 void DrawGrid::focusGrid() { setFocus(Qt::OtherFocusReason); }
 

@@ -9,10 +9,7 @@
 
 #include <QFrame>
 #include <QImage>
-#include <QPoint>
 #include <QRect>
-
-#include <string>
 
 #include "cellcanvas.h"
 #include "gridcursor.h"
@@ -38,8 +35,8 @@ public:
     // Where the owner's drawCell fills its cell, in client coordinates.
     tavrin::CellCanvas& canvas() { return picture_.canvas(); }
 
-    // Who fills the cells, agrees to a new current cell and names cells;
-    // without one, cells stay in the window's colour and have no name.
+    // Who fills the cells and agrees to a new current cell; without one,
+    // cells stay in the window's colour.
     void setOwner(tavrin::grid::GridOwner* owner) { owner_ = owner; }
     tavrin::grid::GridOwner* owner() const { return owner_; }
 
@@ -52,9 +49,6 @@ public:
     // A cell's full rectangle, grid lines included, in client coordinates
     // (the client area lies inside the edge).
     static QRect cellRect(int col, int row);
-    // The cell a client point belongs to, as (column, row); points beyond
-    // the cells count as the nearest edge cell.
-    static QPoint cellAt(QPoint clientPoint);
     QRect clientRect() const { return contentsRect(); }
 
     // reader::GridAccess
@@ -63,7 +57,6 @@ public:
     void focusGrid() override;
     void chooseCell(tavrin::grid::Cell cell) override;
     tavrin::Point clientOriginOnScreen() const override;
-    std::string cellName(tavrin::grid::Cell cell) const override;
 
     // Reports the initial current cell as selected, once, when the grid's
     // window is created.

@@ -3,6 +3,7 @@
 #include <QAccessibleWidget>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 #include "qtgeometry.h"
@@ -44,8 +45,8 @@ public:
     {
         const reader::CellStates states = reader_.cellStates(index_);
         QAccessible::State state;
-        state.selectable = states.selectable;
-        state.focusable = states.focusable;
+        state.selectable = true;
+        state.focusable = true;
         state.selected = states.selected;
         state.focused = states.focused;
         return state;
@@ -156,9 +157,8 @@ public:
     QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int row, int column) const override
     {
-        if (row < 0 || row >= reader::rowCount || column < 0 || column >= reader::columnCount)
-            return nullptr;
-        return cell(reader::indexOf({column, row}));
+        const std::optional<int> index = reader::indexAt(row, column);
+        return index ? cell(*index) : nullptr;
     }
     int selectedCellCount() const override { return 1; }
     QList<QAccessibleInterface*> selectedCells() const override { return {cell(reader_.currentIndex())}; }
@@ -191,9 +191,9 @@ QAccessibleInterface* gridFactory(const QString&, QObject* object)
     return nullptr;
 }
 
-void raise(QWidget* grid, QAccessible::Event type, int index)
+void raise(QWidget* grid, reader::Event type, int index)
 {
-    QAccessibleEvent event(grid, type);
+    QAccessibleEvent event(grid, type == reader::Event::Selection ? QAccessible::Selection : QAccessible::Focus);
     event.setChild(index);
     QAccessible::updateAccessibility(&event);
 }
@@ -208,16 +208,12 @@ void installGridAccessibility()
     Q_UNUSED(installed);
 }
 
-// Raised as Qt's own item views do. The selection comes first: a reader
-// that hears the focus has by then nothing left to say about it.
+// Raised as Qt's own item views do.
 void tellReaders(QWidget* grid, reader::Notice notice, int index)
 {
     if (!QAccessible::isActive())
         return;  // costs nothing while no reader listens
-    if (notice.selection)
-        raise(grid, QAccessible::Selection, index);
-    if (notice.focus)
-        raise(grid, QAccessible::Focus, index);
+    reader::raiseInOrder(notice, [grid, index](reader::Event type) { raise(grid, type, index); });
 }
 
 }  // namespace qtreader

@@ -104,8 +104,7 @@ void TfrmMain::wireEvents()
 // The buttons describe its state: a reader hears it with each button.
 void TfrmMain::tellAnimationState()
 {
-    const QString state = QString::fromUtf8(animationEnabled() ? tavrin::reader::animationRunning
-                                                               : tavrin::reader::animationStopped);
+    const QString state = QString::fromUtf8(tavrin::reader::animationState(animationEnabled()));
     for (int index = 0; index < tavrin::layout::buttonCount; ++index)
         if (button(index)->accessibleDescription() != state)
             button(index)->setAccessibleDescription(state);

@@ -84,7 +84,6 @@ private:
         SpielfeldDrawCell(aCol, aRow, aRect, aState);
     }
     void selectCell(int aCol, int aRow, bool& CanSelect) override { SpielfeldSelectCell(aCol, aRow, CanSelect); }
-    std::string cellName(int aCol, int aRow) override { return tavrin::FormHandlers::cellName(aCol, aRow); }
 
     void buildComponents();
     PanelButton* addButton(int index);

@@ -78,14 +78,6 @@ void GridCursor::release(Point client)
         moveTo(cellAt(client), Repaint::Band);
 }
 
-void GridCursor::click(Cell cell)
-{
-    const Rect r = cellRect(cell);
-    const Point centre{r.left + r.width / 2, r.top + r.height / 2};
-    press(centre);
-    release(centre);
-}
-
 void GridCursor::wheel(int angleDelta, bool ctrl, bool shift)
 {
     wheelRemainder_ += angleDelta;

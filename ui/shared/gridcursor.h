@@ -50,9 +50,12 @@ public:
     void release(Point client);
     // The button's release will not come (the capture was taken away).
     void cancelDrag() { dragging_ = false; }
-    // A left click on the cell's centre: what a reader's "mark this cell"
-    // does. The focus is the front end's affair.
-    void click(Cell cell);
+    // What a reader's "mark this cell" does: the cell becomes current as
+    // under a left click on it. A drag the mouse is making goes on (a
+    // reader's mark may come from speech or a switch while the button is
+    // held), and the next motion marks where the pointer is again. The
+    // focus is the front end's affair.
+    void click(Cell cell) { moveTo(cell, Repaint::TwoCells); }
 
     // angleDelta: positive when turned away from the user; partial notches
     // add up. Ctrl turns columns instead of rows.

@@ -1,10 +1,8 @@
 // What a field grid asks of its owner, the same on every platform: fill a
-// cell, agree to a new current cell, name a cell in words. The grid tells
+// cell, agree to a new current cell. The grid tells
 // each cell's drawing state as the grid sees it; what the owner makes of
 // it is the owner's affair.
 #pragma once
-
-#include <string>
 
 #include "geometry.h"
 #include "gridgeometry.h"
@@ -30,8 +28,6 @@ public:
     virtual void drawCell(int aCol, int aRow, const Rect& aRect, DrawState aState) = 0;
     // A cell is about to become current; clear CanSelect to refuse.
     virtual void selectCell(int aCol, int aRow, bool& CanSelect) = 0;
-    // The cell in words, for assistive technology (UTF-8).
-    virtual std::string cellName(int aCol, int aRow) = 0;
 
 protected:
     ~GridOwner() = default;

@@ -1,18 +1,12 @@
 #include "readermodel.h"
 
+#include "formhandlers.h"
 #include "formlayout.h"
+#include "gridowner.h"
 
 namespace tavrin::reader {
 
 using grid::Cell;
-
-CellStates cellStates(Cell cell, Cell current, bool gridFocused)
-{
-    CellStates states;
-    states.selected = cell == current;
-    states.focused = states.selected && gridFocused;
-    return states;
-}
 
 std::optional<Cell> neighbour(Cell from, Direction direction)
 {
@@ -28,9 +22,7 @@ std::optional<Cell> neighbour(Cell from, Direction direction)
     case Direction::First: return cellOf(0);
     case Direction::Last: return cellOf(cellCount - 1);
     }
-    if (to.col < 0 || to.col >= columnCount || to.row < 0 || to.row >= rowCount)
-        return std::nullopt;
-    return to;
+    return isCell(to) ? std::optional(to) : std::nullopt;
 }
 
 std::string commandDone(int button, bool animationRuns)
@@ -39,7 +31,7 @@ std::string commandDone(int button, bool animationRuns)
     case layout::btnNext: return "Ein Schritt";
     case layout::btnLeer: return "Feld leer";
     case layout::btnZufall: return "Feld zufällig gefüllt";
-    default: return animationRuns ? animationRunning : animationStopped;
+    default: return animationState(animationRuns);
     }
 }
 
@@ -52,9 +44,16 @@ Hit hitTest(Point client)
     return {Hit::Cell, grid::cellAt(client)};
 }
 
+std::string GridReader::cellName(int index)
+{
+    const Cell cell = cellOf(index);
+    return FormHandlers::cellName(cell.col, cell.row);
+}
+
 CellStates GridReader::cellStates(int index) const
 {
-    return reader::cellStates(cellOf(index), grid_.currentCell(), grid_.gridFocused());
+    const grid::DrawState state = grid::drawState(cellOf(index), grid_.currentCell(), grid_.gridFocused());
+    return {(state & grid::Selected) != 0, (state & grid::Focused) != 0};
 }
 
 std::optional<int> GridReader::focusedIndex() const

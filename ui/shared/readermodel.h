@@ -1,7 +1,7 @@
 // What a screen reader may learn of the field grid and do with it, the same
 // on every platform: the grid as a table of cells counted row after row,
 // their names, states and places, the neighbour in each direction, the cell
-// under a point, the one action that marks a cell, and when a reader is
+// under a point, the action that marks a cell, and when a reader is
 // told of a change. Each platform's accessibility API (AT-SPI through Qt,
 // MSAA, UI Automation) is a thin adapter that translates this into its own
 // terms; none of them decides anything of its own.
@@ -26,6 +26,19 @@ constexpr int indexOf(grid::Cell cell) { return cell.row * columnCount + cell.co
 constexpr bool isCellIndex(int index) { return index >= 0 && index < cellCount; }
 // Only for indexes that isCellIndex accepts.
 constexpr grid::Cell cellOf(int index) { return {index % columnCount, index / columnCount}; }
+// Whether a place lies in the table; the table does not wrap as the field
+// does.
+constexpr bool isCell(grid::Cell cell)
+{
+    return cell.col >= 0 && cell.col < columnCount && cell.row >= 0 && cell.row < rowCount;
+}
+// The index of the cell a reader asks for by row and column (counted from
+// 0), or none for a place outside the table.
+constexpr std::optional<int> indexAt(int row, int column)
+{
+    const grid::Cell cell{column, row};
+    return isCell(cell) ? std::optional(indexOf(cell)) : std::nullopt;
+}
 
 // ---- what a reader hears (UTF-8)
 
@@ -36,8 +49,8 @@ constexpr char gridDescription[] =
     "markieren sie rot, die Buchstaben N, S, P, L und Z bedienen die Schaltflächen.";
 constexpr char buttonBarName[] = "Schaltflächen";
 constexpr char buttonBarDescription[] = "Schritt, Start, Stopp, leeren, Zufall";
-// A cell's one action: it becomes the current cell and turns red, as a
-// click on it does.
+// A cell's action of its own: it becomes the current cell and turns red,
+// as a click on it does.
 constexpr char markActionName[] = "Markieren";
 constexpr char markActionDescription[] = "Zelle rot markieren";
 
@@ -47,6 +60,7 @@ constexpr char markActionDescription[] = "Zelle rot markieren";
 // description (asked for, never told per step).
 constexpr char animationRunning[] = "Animation läuft";
 constexpr char animationStopped[] = "Animation angehalten";
+constexpr const char* animationState(bool animationRuns) { return animationRuns ? animationRunning : animationStopped; }
 // What a reader is told, once, when a button's command has been given
 // (button: tavrin::layout's index, btnNext to btnZufall), where the
 // platform can tell a reader something that belongs to no control: the
@@ -56,19 +70,16 @@ std::string commandDone(int button, bool animationRuns);
 
 // ---- states
 
+// Every cell can be selected and focused; these say which one is, as the
+// grid draws it (grid::drawState).
 struct CellStates {
-    bool selectable = true;
-    bool focusable = true;
     bool selected = false;  // the current cell
     bool focused = false;   // the current cell while the grid has the focus
     friend constexpr bool operator==(CellStates a, CellStates b)
     {
-        return a.selectable == b.selectable && a.focusable == b.focusable && a.selected == b.selected &&
-               a.focused == b.focused;
+        return a.selected == b.selected && a.focused == b.focused;
     }
 };
-
-CellStates cellStates(grid::Cell cell, grid::Cell current, bool gridFocused);
 
 // ---- places
 
@@ -102,6 +113,19 @@ struct Notice {
 constexpr Notice noticeOfMove(bool gridFocused) { return {true, gridFocused}; }
 constexpr Notice noticeOfFocusGained() { return {false, true}; }
 
+// A notice as the events an adapter raises, in this order: the selection
+// first, so that a reader that hears the focus has by then nothing left to
+// say about the selection.
+enum class Event { Selection, Focus };
+template <typename Raise>
+void raiseInOrder(Notice notice, Raise raise)
+{
+    if (notice.selection)
+        raise(Event::Selection);
+    if (notice.focus)
+        raise(Event::Focus);
+}
+
 // ---- the grid, as the adapters reach it
 
 // The little of the grid a reader's adapter needs; the grid's window
@@ -117,8 +141,6 @@ public:
     virtual void chooseCell(grid::Cell cell) = 0;
     // Where the top-left of the grid's client area lies on the screen.
     virtual Point clientOriginOnScreen() const = 0;
-    // The cell in words, as the grid's owner names it (UTF-8).
-    virtual std::string cellName(grid::Cell cell) const = 0;
 
 protected:
     ~GridAccess() = default;
@@ -129,7 +151,8 @@ class GridReader {
 public:
     explicit GridReader(GridAccess& grid) : grid_(grid) {}
 
-    std::string cellName(int index) const { return grid_.cellName(cellOf(index)); }
+    // The cell in words, as the field holds it now (UTF-8).
+    static std::string cellName(int index);
     CellStates cellStates(int index) const;
     int currentIndex() const { return indexOf(grid_.currentCell()); }
     // The focused cell's index, or none while the grid lacks the focus.

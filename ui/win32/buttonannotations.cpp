@@ -41,7 +41,7 @@ void ButtonAnnotations::attach(const HWND (&buttons)[layout::buttonCount])
 
 void ButtonAnnotations::describe(bool animationRuns)
 {
-    const std::wstring text = widen(animationRuns ? reader::animationRunning : reader::animationStopped);
+    const std::wstring text = widen(reader::animationState(animationRuns));
     if (!services_ || text == described_)
         return;
     for (const HWND button : buttons_)

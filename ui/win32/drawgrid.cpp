@@ -125,8 +125,9 @@ LRESULT DrawGrid::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     }
 }
 
-BOOL DrawGrid::OnCreate(HWND, LPCREATESTRUCTW)
+BOOL DrawGrid::OnCreate(HWND hwnd, LPCREATESTRUCTW)
 {
+    takeWindowThreadCalls(hwnd);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = RowPixelsWide;
@@ -161,6 +162,7 @@ void DrawGrid::OnNCDestroy(HWND hwnd)
     rowDCBitmap_ = nullptr;
     rowPixels_ = nullptr;
     updateRegion_ = nullptr;
+    stopTakingWindowThreadCalls(hwnd);
     readers_->windowGone(hwnd);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     hwnd_ = nullptr;

@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <memory>
-#include <string>
 
 #include "gridcursor.h"
 #include "gridowner.h"
@@ -78,7 +77,6 @@ private:
     void focusGrid() override;
     void chooseCell(grid::Cell cell) override;
     Point clientOriginOnScreen() const override;
-    std::string cellName(grid::Cell cell) const override { return owner_.cellName(cell.col, cell.row); }
 
     // Paints the part of the client area in area (client coordinates) into
     // dc; region, when given, is what needs painting within it.

@@ -60,10 +60,10 @@ struct StateAnswer {
 
 void notifyMsaa(HWND grid, const reader::Notice& notice, int currentIndex)
 {
-    if (notice.selection)
-        NotifyWinEvent(EVENT_OBJECT_SELECTION, grid, OBJID_CLIENT, childIdOf(currentIndex));
-    if (notice.focus)
-        NotifyWinEvent(EVENT_OBJECT_FOCUS, grid, OBJID_CLIENT, childIdOf(currentIndex));
+    reader::raiseInOrder(notice, [grid, currentIndex](reader::Event event) {
+        NotifyWinEvent(event == reader::Event::Selection ? EVENT_OBJECT_SELECTION : EVENT_OBJECT_FOCUS, grid,
+                       OBJID_CLIENT, childIdOf(currentIndex));
+    });
 }
 
 void MsaaGrid::disconnect()
@@ -213,8 +213,7 @@ HRESULT MsaaGrid::get_accState(VARIANT child, VARIANT* state)
         if (!IsWindowVisible(hwnd_))
             flags |= STATE_SYSTEM_INVISIBLE;
     } else {
-        if (answer.cell.selectable)
-            flags |= STATE_SYSTEM_SELECTABLE;
+        flags |= STATE_SYSTEM_SELECTABLE;
         if (answer.cell.selected)
             flags |= STATE_SYSTEM_SELECTED;
         if (answer.cell.focused)

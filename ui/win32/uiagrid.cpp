@@ -250,7 +250,7 @@ public:
         return answer<IRawElementProviderSimple>(root_.get(), container);
     }
 
-    // IInvokeProvider: the cell's one action, marking it.
+    // IInvokeProvider: marking the cell, its action.
     HRESULT STDMETHODCALLTYPE Invoke() override
     {
         const HRESULT hr = mark();
@@ -320,10 +320,10 @@ void UiaGrid::tell(const reader::Notice& notice, int currentIndex)
     if (!alive() || !core.raiseAutomationEvent || !core.clientsAreListening || !core.clientsAreListening())
         return;
     const ComRef<IRawElementProviderSimple> cell = ComRef<IRawElementProviderSimple>::adopt(cellProvider(currentIndex));
-    if (notice.selection)
-        core.raiseAutomationEvent(cell.get(), uia::elementSelectedEvent);
-    if (notice.focus)
-        core.raiseAutomationEvent(cell.get(), uia::automationFocusChangedEvent);
+    reader::raiseInOrder(notice, [&core, &cell](reader::Event event) {
+        core.raiseAutomationEvent(cell.get(), event == reader::Event::Selection ? uia::elementSelectedEvent
+                                                                                : uia::automationFocusChangedEvent);
+    });
 }
 
 void UiaGrid::announce(const std::string& text)
@@ -505,11 +505,12 @@ HRESULT UiaGrid::GetItem(int row, int column, IRawElementProviderSimple** item)
     if (!item)
         return E_POINTER;
     *item = nullptr;
-    if (row < 0 || row >= reader::rowCount || column < 0 || column >= reader::columnCount)
+    const std::optional<int> index = reader::indexAt(row, column);
+    if (!index)
         return E_INVALIDARG;
     if (!alive())
         return gone;
-    *item = cellProvider(reader::indexOf({column, row}));
+    *item = cellProvider(*index);
     return S_OK;
 }
 

@@ -55,7 +55,6 @@ public:
     template <typename Result, typename Work>
     HRESULT ask(Result& out, Work work);
     bool alive() const { return reader_ != nullptr; }
-    HWND handle() const { return hwnd_; }
 
     // IRawElementProviderSimple
     HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* options) override;

@@ -99,7 +99,6 @@ private:
         SpielfeldDrawCell(aCol, aRow, aRect, aState);
     }
     void selectCell(int aCol, int aRow, bool& CanSelect) override { SpielfeldSelectCell(aCol, aRow, CanSelect); }
-    std::string cellName(int aCol, int aRow) override { return FormHandlers::cellName(aCol, aRow); }
 
     FormHandlers handlers_{*this};
     FormKeys keys_;

@@ -10,6 +10,16 @@ namespace {
 
 std::atomic<UINT> timeoutMs{5000};
 
+// The mark of a window that takes calls, in its property list.
+constexpr wchar_t takesCalls[] = L"tavrin.windowThreadCalls";
+
+bool takesWindowThreadCalls(HWND hwnd)
+{
+    DWORD process = 0;
+    return GetWindowThreadProcessId(hwnd, &process) && process == GetCurrentProcessId() &&
+           GetPropW(hwnd, takesCalls) != nullptr;
+}
+
 // Calls sent and not yet taken by their window's thread, by a number that
 // is never used twice: a message that arrives after its caller has given up
 // finds nothing.
@@ -30,9 +40,14 @@ std::shared_ptr<WindowThreadCall> take(LPARAM ticket)
 
 }  // namespace
 
+void takeWindowThreadCalls(HWND hwnd) { SetPropW(hwnd, takesCalls, HANDLE(1)); }
+void stopTakingWindowThreadCalls(HWND hwnd) { RemovePropW(hwnd, takesCalls); }
+
 HRESULT runOnWindowThread(HWND hwnd, HRESULT gone, std::shared_ptr<WindowThreadCall> call)
 {
-    if (!IsWindow(hwnd))
+    // The handle may have come to name another window since the caller got
+    // it: a private message goes to none but ours.
+    if (!takesWindowThreadCalls(hwnd))
         return gone;
     if (GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId())
         return call->run();
@@ -40,24 +55,29 @@ HRESULT runOnWindowThread(HWND hwnd, HRESULT gone, std::shared_ptr<WindowThreadC
     {
         const std::lock_guard<std::mutex> lock(pendingLock);
         ticket = ++lastTicket;
-        pending.emplace(ticket, std::move(call));
+        pending.emplace(ticket, call);
     }
-    DWORD_PTR result = 0;
-    const bool answered =
-        SendMessageTimeoutW(hwnd, WM_RUNONWINDOWTHREAD, 0, ticket, SMTO_NORMAL, timeoutMs, &result) != 0;
+    DWORD_PTR ignored = 0;
+    const bool delivered =
+        SendMessageTimeoutW(hwnd, WM_RUNONWINDOWTHREAD, 0, ticket, SMTO_NORMAL, timeoutMs, &ignored) != 0;
     // Not begun: it never will be. Begun and still running: the window's
     // thread holds the record until it is done.
     take(ticket);
-    return answered ? HRESULT(result) : gone;
+    // A window that took the message without running the call (it came to
+    // have the handle after the check) answers nothing.
+    const std::optional<HRESULT> answer = delivered ? call->answer() : std::nullopt;
+    return answer ? *answer : gone;
 }
 
 LRESULT runWindowThreadCall(LPARAM lParam)
 {
     const std::shared_ptr<WindowThreadCall> call = take(lParam);
-    return call ? LRESULT(call->run()) : LRESULT(E_ABORT);
+    if (!call)
+        return LRESULT(E_ABORT);
+    call->answered(call->run());
+    return 0;
 }
 
-UINT windowThreadTimeoutMs() { return timeoutMs; }
 void setWindowThreadTimeoutMs(UINT ms) { timeoutMs = ms; }
 
 }  // namespace tavrin::win32

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -22,11 +23,34 @@ class WindowThreadCall {
 public:
     virtual ~WindowThreadCall() = default;
     virtual HRESULT run() = 0;
+
+    // Set by runWindowThreadCall once run() has returned: the window that
+    // answered is one that takes these calls, not a window that came to
+    // have the same handle, whose DefWindowProc answers a message it does
+    // not know with 0 (S_OK).
+    std::optional<HRESULT> answer() const
+    {
+        return ran_.load(std::memory_order_acquire) ? std::optional(answer_) : std::nullopt;
+    }
+    void answered(HRESULT hr)
+    {
+        answer_ = hr;
+        ran_.store(true, std::memory_order_release);
+    }
+
+private:
+    HRESULT answer_ = E_FAIL;
+    std::atomic<bool> ran_{false};
 };
 
+// A window that answers WM_RUNONWINDOWTHREAD says so from its creation to
+// its WM_NCDESTROY; no other window is ever sent the message.
+void takeWindowThreadCalls(HWND hwnd);
+void stopTakingWindowThreadCalls(HWND hwnd);
+
 // call->run() on the window's thread, or gone when the window no longer
-// exists or does not answer in time (a blocked window thread must not hang
-// the caller).
+// exists, is not one that takes these calls, or does not answer in time (a
+// blocked window thread must not hang the caller).
 HRESULT runOnWindowThread(HWND hwnd, HRESULT gone, std::shared_ptr<WindowThreadCall> call);
 
 // work() on the window's thread: out gets what it returns, when it returns
@@ -51,8 +75,11 @@ HRESULT callOnWindowThread(HWND hwnd, HRESULT gone, Work work, Result& out)
     };
     const auto call = std::make_shared<Call>(std::move(work), gone);
     const HRESULT hr = runOnWindowThread(hwnd, gone, call);
-    if (SUCCEEDED(hr))
-        out = std::move(*call->result);
+    if (FAILED(hr))
+        return hr;
+    if (!call->result)
+        return gone;
+    out = std::move(*call->result);
     return hr;
 }
 
@@ -60,7 +87,6 @@ HRESULT callOnWindowThread(HWND hwnd, HRESULT gone, Work work, Result& out)
 LRESULT runWindowThreadCall(LPARAM lParam);
 
 // How long a caller waits for the window's thread; tests shorten it.
-UINT windowThreadTimeoutMs();
 void setWindowThreadTimeoutMs(UINT ms);
 
 }  // namespace tavrin::win32
