@@ -238,7 +238,7 @@ class TavrinTest(unittest.TestCase):
     # its lines near the X window, the window's client area from that.
     def grid_origin(self):
         if self.program.grid is None:
-            self.program.grid = find_grid(self.desktop.picture(), self.window_position())
+            self.program.grid = wait_for_grid(self.desktop, self.window_position)
         return self.program.grid
 
     def client_origin(self):
@@ -340,6 +340,20 @@ def find_grid(picture, near):
                     and picture.at(left - 1, top + 5) != SILVER and picture.at(left + 5, top - 1) != SILVER):
                 return left, top
     raise AssertionError(f"no grid of 80 x 24 cells with silver lines near {near}")
+
+
+def wait_for_grid(desktop, near):
+    """find_grid on the screen as it comes: Wine maps a window before it has
+    painted the grid, and a busy machine paints it late (near is asked again
+    each time, since the window may still be placed)."""
+    deadline = time.monotonic() + SETTLE_SECONDS
+    while True:
+        try:
+            return find_grid(desktop.picture(), near())
+        except AssertionError:
+            if time.monotonic() > deadline:
+                raise
+            time.sleep(0.1)
 
 
 class StartTest(TavrinTest):
@@ -656,16 +670,7 @@ class ClosingTest(unittest.TestCase):
     def test_alt_f4_on_the_grid_while_the_animation_runs_on_a_random_field(self):
         def close(program):
             DESKTOP.xdotool("key", "z")
-            # A warm Wine maps the window before it has painted the grid.
-            deadline = time.monotonic() + SETTLE_SECONDS
-            while True:
-                try:
-                    left, top = find_grid(DESKTOP.picture(), (CLIENT_LEFT, CLIENT_TOP))
-                    break
-                except AssertionError:
-                    if time.monotonic() > deadline:
-                        raise
-                    time.sleep(0.1)
+            left, top = wait_for_grid(DESKTOP, lambda: (CLIENT_LEFT, CLIENT_TOP))
             DESKTOP.xdotool("mousemove", "--sync", str(left + 50), str(top + 50), "click", "1")
             DESKTOP.xdotool("key", "alt+F4")
         self.check_closes(close, "Alt+F4 on the grid")
