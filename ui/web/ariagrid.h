@@ -1,0 +1,62 @@
+// The field as a screen reader meets it in a page: an ARIA grid of 24 rows
+// of 80 cells laid over the field's picture, each cell named from the
+// shared reader model, the current cell selected and, while the field has
+// the focus, focused (a roving tabindex: it is the field's one tab stop).
+// The grid only shows what the field is; the field decides everything.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "geometry.h"
+#include "readermodel.h"
+
+namespace tavrin::web {
+
+class AriaGrid {
+public:
+    // What the grid reports back to the field.
+    class Listener {
+    public:
+        // A cell was clicked with no pointer press before it: a reader's
+        // "activate".
+        virtual void readerClickedCell(int index) = 0;
+        // The focus came into the grid from outside it, or left it.
+        virtual void focusEntered() = 0;
+        virtual void focusLeft() = 0;
+
+    protected:
+        ~Listener() = default;
+    };
+
+    // Builds the grid's rows and cells inside the element with the id
+    // parentId (which the pointer listeners also watch), named and
+    // described as the reader model says, every cell named.
+    AriaGrid(const char* parentId, reader::GridReader& reader, Listener& listener);
+    AriaGrid(const AriaGrid&) = delete;
+    AriaGrid& operator=(const AriaGrid&) = delete;
+
+    // Renames the cells of a client rectangle whose names have changed
+    // since they were last set; the others are left alone, so that a
+    // reader hears of no cell that looks as before.
+    void refresh(const Rect& clientArea);
+
+    // The current cell moved, or the grid gained or lost the focus: the
+    // current cell is the selected one and the tab stop; it takes the
+    // focus when focusIt is set (the grid has the focus).
+    void showCurrent(int index, bool focusIt);
+    // Gives the current cell the keyboard focus.
+    void focusCurrent();
+    // Whether the keyboard focus is on one of the grid's cells.
+    bool hasFocus() const;
+
+    // The buttons describe whether the animation runs ("Animation läuft").
+    static void describeAnimation(const char* state);
+
+private:
+    reader::GridReader& reader_;
+    std::vector<std::string> names_;
+    int current_ = -1;
+};
+
+}  // namespace tavrin::web

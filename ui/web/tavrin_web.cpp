@@ -1,0 +1,26 @@
+// tavrin as a web page: the window's client area, made once the page has
+// loaded; closing the tab ends it.
+#include <memory>
+#include <new>
+
+#include "formlayout.h"
+#include "umain.h"
+#include "webpage.h"
+
+namespace {
+
+std::unique_ptr<tavrin::web::TfrmMain> frmMain;
+
+}  // namespace
+
+int main()
+{
+    try {
+        frmMain = std::make_unique<tavrin::web::TfrmMain>();
+    } catch (const std::bad_alloc&) {
+        // The half-built window is gone with its rhythm: no step can run.
+        tavrin::web::page::showMessage(tavrin::layout::outOfMemoryMessage);
+        return 1;
+    }
+    return 0;
+}
