@@ -141,7 +141,8 @@ class Browser:
 class Page:
     def __init__(self, ws_url, target_id):
         self.target_id = target_id
-        self.ws = websocket.create_connection(ws_url, timeout=30, suppress_origin=True)
+        # The library checks UTF-8 in Python, byte by byte: far too slow for pictures.
+        self.ws = websocket.create_connection(ws_url, timeout=30, suppress_origin=True, skip_utf8_validation=True)
         self.next_id = 0
         self.events = []
 

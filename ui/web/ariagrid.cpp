@@ -7,6 +7,7 @@
 namespace {
 
 tavrin::web::AriaGrid::Listener* listener = nullptr;
+tavrin::web::AriaGrid* theAriaGrid = nullptr;
 
 }  // namespace
 
@@ -16,6 +17,12 @@ EMSCRIPTEN_KEEPALIVE void tavrin_aria_reader_click(int index)
 {
     if (listener)
         listener->readerClickedCell(index);
+}
+
+EMSCRIPTEN_KEEPALIVE void tavrin_aria_settle()
+{
+    if (theAriaGrid)
+        theAriaGrid->settleNames();
 }
 
 EMSCRIPTEN_KEEPALIVE void tavrin_aria_focus(int entered)
@@ -81,6 +88,20 @@ EM_JS(void, aria_build, (const char* parentId, const char* gridName, const char*
     Module.ariaCells = cells;
 });
 
+// Once the event being handled is done (a microtask runs after it), the
+// names are brought up to date: a tick copies the new generation into the
+// field after painting, and the name is the field's.
+EM_JS(void, aria_settle_soon, (),
+{
+    if (Module.ariaSettling)
+        return;
+    Module.ariaSettling = true;
+    queueMicrotask(() => {
+        Module.ariaSettling = false;
+        _tavrin_aria_settle();
+    });
+});
+
 // names: "index\tname\n" lines.
 EM_JS(void, aria_rename, (const char* names),
 {
@@ -126,28 +147,30 @@ AriaGrid::AriaGrid(const char* parentId, reader::GridReader& reader, Listener& g
     : reader_(reader), names_(std::size_t(reader::cellCount))
 {
     listener = &gridListener;
+    theAriaGrid = this;
     aria_build(parentId, reader::gridName, reader::gridDescription, reader::rowCount, reader::columnCount);
-    refresh(grid::allCells);
+    settleNames();
     showCurrent(reader_.currentIndex(), false);
 }
 
-void AriaGrid::refresh(const Rect& clientArea)
+AriaGrid::~AriaGrid()
 {
-    const Rect cells = clientArea.intersected(grid::allCells);
-    if (cells.isEmpty())
-        return;
-    const grid::Cell first = grid::firstCellOf(cells);
-    const grid::Cell last = grid::lastCellOf(cells);
+    if (theAriaGrid == this)
+        theAriaGrid = nullptr;
+}
+
+void AriaGrid::refresh(const Rect&) { aria_settle_soon(); }
+
+void AriaGrid::settleNames()
+{
     std::string changed;
-    for (int row = first.row; row <= last.row; ++row) {
-        for (int col = first.col; col <= last.col; ++col) {
-            const int index = reader::indexOf({col, row});
-            std::string name = reader_.cellName(index);
-            if (name == names_[std::size_t(index)])
-                continue;
-            changed += std::to_string(index) + '\t' + name + '\n';
-            names_[std::size_t(index)] = std::move(name);
-        }
+    for (int index = 0; index < reader::cellCount; ++index) {
+        std::string name = reader_.cellName(index);
+        std::string& shown = names_[std::size_t(index)];
+        if (name == shown)
+            continue;
+        changed += std::to_string(index) + '\t' + name + '\n';
+        shown = std::move(name);
     }
     if (!changed.empty())
         aria_rename(changed.c_str());

@@ -33,13 +33,18 @@ public:
     // parentId (which the pointer listeners also watch), named and
     // described as the reader model says, every cell named.
     AriaGrid(const char* parentId, reader::GridReader& reader, Listener& listener);
+    ~AriaGrid();
     AriaGrid(const AriaGrid&) = delete;
     AriaGrid& operator=(const AriaGrid&) = delete;
 
-    // Renames the cells of a client rectangle whose names have changed
-    // since they were last set; the others are left alone, so that a
-    // reader hears of no cell that looks as before.
+    // The field may have changed (in a client rectangle, or anywhere: a
+    // tick copies the new generation after painting the old one). Once the
+    // event being handled is done, every cell whose name has changed since
+    // it was last set is renamed, in one call; the others are left alone,
+    // so that a reader hears of no cell that is as it was.
     void refresh(const Rect& clientArea);
+    // Renames the cells whose names have changed, now.
+    void settleNames();
 
     // The current cell moved, or the grid gained or lost the focus: the
     // current cell is the selected one and the tab stop; it takes the

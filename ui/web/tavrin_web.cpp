@@ -20,7 +20,9 @@ int main()
     } catch (const std::bad_alloc&) {
         // The half-built window is gone with its rhythm: no step can run.
         tavrin::web::page::showMessage(tavrin::layout::outOfMemoryMessage);
-        return 1;
+        tavrin::web::page::tellState("stopped");
+        return 0;
     }
+    tavrin::web::page::tellState("running");
     return 0;
 }

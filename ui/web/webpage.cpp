@@ -151,6 +151,11 @@ EM_JS(void, page_message, (const char* windowId, const char* text),
     window_.appendChild(message);
 });
 
+EM_JS(void, page_tell_state, (const char* state),
+{
+    document.documentElement.dataset.tavrin = UTF8ToString(state);
+});
+
 namespace tavrin::web::page {
 
 void buildWindow()
@@ -193,5 +198,11 @@ void putPixels(const std::uint8_t* rgba, Size device, const Rect& part)
 void fitToWidth() { page_fit_to_width(windowId, layout::clientSize.width, layout::clientSize.height); }
 
 void showMessage(const char* text) { page_message(windowId, text); }
+
+}  // namespace tavrin::web::page
+
+namespace tavrin::web::page {
+
+void tellState(const char* state) { page_tell_state(state); }
 
 }  // namespace tavrin::web::page

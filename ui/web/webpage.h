@@ -40,4 +40,9 @@ void fitToWidth();
 // Shows text in place of the window.
 void showMessage(const char* text);
 
+// The page's state for whoever watches it from outside (a test): the
+// root element's data-tavrin, "running" once the window is made, "stopped"
+// when the program could not start.
+void tellState(const char* state);
+
 }  // namespace tavrin::web::page
