@@ -2,8 +2,6 @@
 
 #include <emscripten.h>
 
-#include "gridgeometry.h"
-
 namespace {
 
 tavrin::web::AriaGrid::Listener* listener = nullptr;
