@@ -2,6 +2,10 @@
 
 #include <emscripten.h>
 
+#include <cstring>
+
+#include "unittavrin.h"
+
 namespace {
 
 tavrin::web::AriaGrid::Listener* listener = nullptr;
@@ -142,8 +146,10 @@ EM_JS(void, aria_describe_buttons, (const char* state),
 namespace tavrin::web {
 
 AriaGrid::AriaGrid(const char* parentId, reader::GridReader& reader, Listener& gridListener)
-    : reader_(reader), names_(std::size_t(reader::cellCount))
+    : reader_(reader)
 {
+    // No state is 0xFF: every cell is named at first.
+    std::memset(named_.bytes, 0xFF, sizeof named_.bytes);
     listener = &gridListener;
     theAriaGrid = this;
     aria_build(parentId, reader::gridName, reader::gridDescription, reader::rowCount, reader::columnCount);
@@ -161,17 +167,22 @@ void AriaGrid::refresh(const Rect&) { aria_settle_soon(); }
 
 void AriaGrid::settleNames()
 {
+    // A name says the cell's state, so only a cell whose state changed can
+    // have a new one: the field's bytes tell which, far quicker than 1920
+    // names made to be compared.
+    if (std::memcmp(named_.bytes, A.bytes, sizeof A.bytes) == 0)
+        return;
     std::string changed;
-    for (int index = 0; index < reader::cellCount; ++index) {
-        std::string name = reader_.cellName(index);
-        std::string& shown = names_[std::size_t(index)];
-        if (name == shown)
-            continue;
-        changed += std::to_string(index) + '\t' + name + '\n';
-        shown = std::move(name);
+    for (int x = 1; x <= FeldBreite; ++x) {
+        for (int y = 1; y <= FeldHoehe; ++y) {
+            if (named_[x][y] == A[x][y])
+                continue;
+            named_[x][y] = A[x][y];
+            const int index = reader::indexOf({x - 1, y - 1});
+            changed += std::to_string(index) + '\t' + reader_.cellName(index) + '\n';
+        }
     }
-    if (!changed.empty())
-        aria_rename(changed.c_str());
+    aria_rename(changed.c_str());
 }
 
 void AriaGrid::showCurrent(int index, bool focusIt)

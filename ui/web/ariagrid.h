@@ -5,11 +5,9 @@
 // The grid only shows what the field is; the field decides everything.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "geometry.h"
 #include "readermodel.h"
+#include "unittavrin.h"
 
 namespace tavrin::web {
 
@@ -60,7 +58,7 @@ public:
 
 private:
     reader::GridReader& reader_;
-    std::vector<std::string> names_;
+    Raum named_;  // the state each cell's name was made from
     int current_ = -1;
 };
 
