@@ -106,6 +106,18 @@ EM_JS(void, page_watch_device_size, (const char* canvasId),
         Module.canvasDeviceHeight = box.blockSize;
         _tavrin_page_resized();
     }).observe(canvas, {box: 'device-pixel-content-box'});
+    // Where a new pixel ratio (a zoom) brings no new size from the
+    // observer, as when it is emulated, the size it gives, rounded.
+    const checkRatio = () => {
+        const width = Math.round(canvas.clientWidth * devicePixelRatio);
+        const height = Math.round(canvas.clientHeight * devicePixelRatio);
+        if (Math.abs(width - Module.canvasDeviceWidth) > 1 || Math.abs(height - Module.canvasDeviceHeight) > 1) {
+            Module.canvasDeviceWidth = width;
+            Module.canvasDeviceHeight = height;
+            _tavrin_page_resized();
+        }
+    };
+    addEventListener('resize', checkRatio);
 });
 
 EM_JS(void, page_size_canvas, (const char* canvasId, int width, int height),

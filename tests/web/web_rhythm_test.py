@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""The animation's rhythm and rest, counted from outside the program: a
+script installed before the page's own logs every timeout, interval and
+animation frame the page asks for, and when each was due.
+
+  web_rhythm_test.py PAGE.html"""
+
+from webtest import *  # noqa: F403
+from webtest import live_timers, open_page, run, timer_log
+
+PERIOD = 40.0
+# The probe notes a timeout's due time from the delay the page asks for,
+# a moment after the page computed it.
+SLACK = 3.0
+
+
+def on_the_beat(dues):
+    """Whether the ticks are due on one 40 ms grid, each in a later period
+    than the one before (a tick the browser ran late is skipped, never
+    made up for)."""
+    periods = [(due - dues[0]) / PERIOD for due in dues]
+    return all(abs(p - round(p)) * PERIOD < SLACK for p in periods) and \
+        all(round(b) > round(a) for a, b in zip(periods, periods[1:]))
+
+
+def timeouts_since(page, start):
+    return [t for t in timer_log(page) if t["at"] >= start and t["kind"] == "timeout"]
+
+
+def now(page):
+    return page.evaluate("performance.now()")
+
+
+def rests_at_start(checks, page):
+    # The start field steps to itself: after its first tick nothing is set.
+    wait_until(lambda: live_timers(page) == 0, what="the page to set no timer")
+    kinds = {t["kind"] for t in timer_log(page)}
+    checks.check(kinds <= {"timeout", "fire"}, "no interval, no animation frame, ever (%s)" % kinds)
+    first = [t for t in timer_log(page) if t["kind"] == "timeout"]
+    checks.check(len(first) == 1 and abs(first[0]["due"] - first[0]["at"] - PERIOD) < 1,
+                 "one tick, 40 ms after the start, then rest (%s)" % first)
+
+
+def ticks_in_rhythm(checks, page):
+    start = now(page)
+    page.press("z")
+    wait_until(lambda: len(timeouts_since(page, start)) >= 12, what="a dozen ticks")
+    dues = [t["due"] for t in timeouts_since(page, start)]
+    gaps = [round(b - a, 1) for a, b in zip(dues, dues[1:])]
+    checks.check(on_the_beat(dues), "each tick due on the 40 ms beat, one per period (%s)" % gaps[:12])
+    checks.check(sum(1 for g in gaps if abs(g - PERIOD) < SLACK) >= len(gaps) // 2,
+                 "most ticks due 40 ms after the last")
+    checks.check(page.evaluate("Math.max(...[...window.__timers.live].map(() => 1), 0)") == 1
+                 and live_timers(page) == 1, "one timeout at a time")
+
+
+def stop_and_start(checks, page):
+    page.press("p")
+    checks.check(live_timers(page) == 0, "Stopp: no timer set")
+    start = now(page)
+    page.press("s")
+    set_ = timeouts_since(page, start)
+    checks.check(len(set_) == 1 and abs(set_[0]["due"] - set_[0]["at"] - PERIOD) < 1,
+                 "Start: the first tick a full period later")
+    page.press("s")
+    checks.check(len(timeouts_since(page, start)) == 1 and live_timers(page) == 1,
+                 "Start while running changes nothing")
+
+
+def rest_and_wake(checks, page):
+    page.press("l")
+    wait_until(lambda: live_timers(page) == 0, what="the empty field to rest")
+    checks.check(True, "an empty field rests: no timer")
+    start = now(page)
+    page.evaluate("document.getElementById('btnZufall').click()")
+    set_ = timeouts_since(page, start)
+    checks.check(len(set_) == 1 and abs(set_[0]["due"] - set_[0]["at"] - PERIOD) < 1,
+                 "Zufall wakes it: the next tick 40 ms later")
+
+
+def hidden_tab(checks, browser, page):
+    browser.open("about:blank")
+    page.wait_for("document.visibilityState === 'hidden'")
+    hidden_at = now(page)
+    wait_until(lambda: live_timers(page) == 0, what="the hidden page to set no timer")
+    checks.check(True, "hidden: no timer set")
+    # Half a second hidden: a dozen ticks missed.
+    page.evaluate("new Promise((done) => setTimeout(done, 500))")
+    set_while_hidden = [t for t in timeouts_since(page, hidden_at) if t["at"] < now(page) - 10]
+    page.send("Page.bringToFront")
+    page.wait_for("document.visibilityState === 'visible'")
+    shown_at = now(page)
+    wait_until(lambda: len(timeouts_since(page, shown_at)) >= 6, what="ticks after showing")
+    own = [t for t in set_while_hidden if abs(t["due"] - t["at"] - 500) > 1]
+    checks.check(not own, "none set while hidden but the test's own (%s)" % own)
+    after = timeouts_since(page, shown_at)
+    fires = [t["at"] for t in timer_log(page) if t["kind"] == "fire" and t["at"] >= shown_at]
+    gaps = [round(b["due"] - a["due"], 1) for a, b in zip(after, after[1:])]
+    checks.check(all(t["due"] > t["at"] for t in after[:1]) and on_the_beat([t["due"] for t in after]),
+                 "shown again: the rhythm goes on, no burst of missed ticks (%s)" % gaps[:5])
+    checks.check(len([f for f in fires if f < shown_at + 100]) <= 3, "at most three ticks in the first 100 ms")
+
+
+def main():
+    checks = Checks()
+    with Browser() as browser:
+        page = open_page(browser)
+        run(checks, [rests_at_start, ticks_in_rhythm, stop_and_start, rest_and_wake], page)
+        run(checks, [hidden_tab], browser, page)
+    return checks.summary()
+
+
+if __name__ == "__main__":
+    raise SystemExit(main())
