@@ -50,32 +50,41 @@ def ticks_in_rhythm(checks, page):
     checks.check(on_the_beat(dues), "each tick due on the 40 ms beat, one per period (%s)" % gaps[:12])
     checks.check(sum(1 for g in gaps if abs(g - PERIOD) < SLACK) >= len(gaps) // 2,
                  "most ticks due 40 ms after the last")
-    checks.check(page.evaluate("Math.max(...[...window.__timers.live].map(() => 1), 0)") == 1
-                 and live_timers(page) == 1, "one timeout at a time")
+    counts = {live_timers(page) for _ in range(10)}
+    checks.check(counts == {1}, "one timeout set at a time (%s)" % counts)
+
+
+def click(page, button):
+    """Clicks a button; the timeouts set while the click was handled, and
+    how many timers are left set right after it."""
+    return page.evaluate("""(() => {
+        const before = performance.now();
+        document.getElementById('%s').click();
+        const after = performance.now();
+        return [window.__timers.log.filter((t) => t.kind === 'timeout' && t.at >= before && t.at <= after),
+                window.__timers.live.size];
+    })()""" % button)
+
+
+def one_period_on(set_):
+    return len(set_) == 1 and abs(set_[0]["due"] - set_[0]["at"] - PERIOD) < 1
 
 
 def stop_and_start(checks, page):
-    page.press("p")
-    checks.check(live_timers(page) == 0, "Stopp: no timer set")
-    start = now(page)
-    page.press("s")
-    set_ = timeouts_since(page, start)
-    checks.check(len(set_) == 1 and abs(set_[0]["due"] - set_[0]["at"] - PERIOD) < 1,
-                 "Start: the first tick a full period later")
-    page.press("s")
-    checks.check(len(timeouts_since(page, start)) == 1 and live_timers(page) == 1,
-                 "Start while running changes nothing")
+    _, live = click(page, "btnStopp")
+    checks.check(live == 0, "Stopp: no timer set")
+    set_, live = click(page, "btnStart")
+    checks.check(one_period_on(set_) and live == 1, "Start: the first tick a full period later (%s)" % set_)
+    set_, live = click(page, "btnStart")
+    checks.check(not set_ and live == 1, "Start while running changes nothing")
 
 
 def rest_and_wake(checks, page):
-    page.press("l")
+    click(page, "btnLeer")
     wait_until(lambda: live_timers(page) == 0, what="the empty field to rest")
     checks.check(True, "an empty field rests: no timer")
-    start = now(page)
-    page.evaluate("document.getElementById('btnZufall').click()")
-    set_ = timeouts_since(page, start)
-    checks.check(len(set_) == 1 and abs(set_[0]["due"] - set_[0]["at"] - PERIOD) < 1,
-                 "Zufall wakes it: the next tick 40 ms later")
+    set_, live = click(page, "btnZufall")
+    checks.check(one_period_on(set_) and live == 1, "Zufall wakes it: the next tick 40 ms later (%s)" % set_)
 
 
 def hidden_tab(checks, browser, page):
@@ -98,7 +107,8 @@ def hidden_tab(checks, browser, page):
     gaps = [round(b["due"] - a["due"], 1) for a, b in zip(after, after[1:])]
     checks.check(all(t["due"] > t["at"] for t in after[:1]) and on_the_beat([t["due"] for t in after]),
                  "shown again: the rhythm goes on, no burst of missed ticks (%s)" % gaps[:5])
-    checks.check(len([f for f in fires if f < shown_at + 100]) <= 3, "at most three ticks in the first 100 ms")
+    early = [round(f - shown_at, 1) for f in fires if f < shown_at + 100]
+    checks.check(len(early) <= 3, "at most three ticks in the first 100 ms (%s)" % early)
 
 
 def main():
