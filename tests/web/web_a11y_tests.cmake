@@ -1,5 +1,5 @@
-# What screen readers find in the page: Chromium's accessibility tree, Orca
-# reading the page in Chromium on a desktop of the test's own, and the page
+# What screen readers find in the page (Chromium's accessibility tree, Orca
+# reading the page in Chromium on a desktop of the test's own), and the page
 # in Firefox ESR. Included by tests/web/CMakeLists.txt.
 
 tavrin_web_test(web_a11y_test $<TARGET_FILE:tavrin>)
@@ -10,3 +10,6 @@ add_test(NAME web_orca_test
          COMMAND dbus-run-session -- ${TAVRIN_WEB_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/web_orca_test.py
                  $<TARGET_FILE:tavrin>)
 set_tests_properties(web_orca_test PROPERTIES RUN_SERIAL TRUE TIMEOUT 240 LABELS web)
+
+# The page in Firefox ESR, through WebDriver BiDi.
+tavrin_web_test(web_firefox_test $<TARGET_FILE:tavrin>)

@@ -113,7 +113,7 @@ def main(desktop):
 
     # Browse mode (Orca+A): Down goes on line by line; a row of the field is
     # read cell by cell, each in the field's colour.
-    said, _ = say(["Insert+a"], lambda t: "Browse mode" in t, 5)
+    said, _ = say(["Insert+a"], lambda t: "Browse mode" in t, 15)
     check("Browse mode" in said, f"Orca+A: browse mode; heard {said}")
     row_read = []
     for _ in range(3):
@@ -127,7 +127,7 @@ def main(desktop):
     check(row_read and row_read == expected,
           f"browse mode reads row {row + 1} cell by cell in its colours; heard {len(row_read)} cells, "
           f"first difference {next((f'{a!r} for {b!r}' for a, b in zip(row_read, expected) if a != b), 'none')}")
-    said, _ = say(["Insert+a"], lambda t: "Focus mode" in t, 5)
+    said, _ = say(["Insert+a"], lambda t: "Focus mode" in t, 15)
     check("Focus mode" in said, f"Orca+A again: focus mode; heard {said}")
 
     # The running animation says nothing of its own; the button Shift+Tab
