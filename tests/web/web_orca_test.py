@@ -129,6 +129,9 @@ def main(desktop):
           f"first difference {next((f'{a!r} for {b!r}' for a, b in zip(row_read, expected) if a != b), 'none')}")
     said, _ = say(["Insert+a"], lambda t: "Focus mode" in t, 15)
     check("Focus mode" in said, f"Orca+A again: focus mode; heard {said}")
+    expected = model.cell_name(3, 0, 7)
+    said, _ = say(["Right"], lambda t: expected in t, 10)
+    check(cells_in(said) == [expected], f"and the keys move the mark again: {said[:2]}")
 
     # The running animation says nothing of its own; the button Shift+Tab
     # reaches then tells that it runs.
