@@ -133,6 +133,17 @@ void WebGrid::repaintNow()
     if (!aria_)
         return;
     picture_.repaintNow(*this, drawing());
+    // The field may have changed where the picture did not (a step paints
+    // the generation it started from): the names follow the field.
+    aria_->refresh(grid::allCells);
+}
+
+void WebGrid::selectCell(grid::Cell cell, bool& canSelect)
+{
+    owner_.selectCell(cell.col, cell.row, canSelect);
+    // Marked, though the picture may show it only later.
+    if (aria_)
+        aria_->refresh(grid::cellRect(cell));
 }
 
 void WebGrid::paintInvalid()

@@ -64,7 +64,7 @@ private:
     using Pixel = grid::GridPicture::Pixel;
 
     // GridCursor::Owner
-    void selectCell(grid::Cell cell, bool& canSelect) override { owner_.selectCell(cell.col, cell.row, canSelect); }
+    void selectCell(grid::Cell cell, bool& canSelect) override;
     void invalidateCells(const Rect& cells) override { invalid_.push_back(cells); }
     void currentCellMoved() override;
 
