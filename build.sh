@@ -42,7 +42,8 @@ windows_toolchain=-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 # The page is built with Emscripten, which runs Node.js; its tests drive
 # the browsers over their remote protocols from Python.
 web_packages=(cmake make emscripten nodejs)
-web_test_packages=(chromium firefox-esr python3 python3-websocket)
+# The screen-reader test runs Orca over Chromium in a desktop of its own.
+web_test_packages=(chromium firefox-esr python3 python3-websocket orca xvfb xdotool dbus at-spi2-core)
 
 install_missing() {
     local missing=()

@@ -101,7 +101,7 @@ def one_file(checks, page):
                          " document.querySelector('link[rel=icon]').getAttribute('href'),"
                          " document.scripts.length, [...document.scripts].every(s => !s.src)]")
     checks.check(head[0] == POLICY, "the page's policy: %s" % head[0])
-    checks.check(head[1] == "data:" or head[1] == "data:,", "an icon that needs no request")
+    checks.check(head[1] == "data:,", "an empty icon, which needs no request")
     checks.check(head[3], "every script inline")
     blocked = page.evaluate("""new Promise((resolve) => {
         const seen = [];

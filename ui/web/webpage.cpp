@@ -19,7 +19,7 @@ EM_JS(void, page_place, (const char* id, const char* parentId, const char* tag, 
     document.getElementById(UTF8ToString(parentId)).appendChild(element);
 });
 
-EM_JS(void, page_window_and_canvas, (const char* windowId, const char* canvasId, const char* clientId),
+EM_JS(void, page_canvas, (const char* canvasId, const char* clientId),
 {
     const canvas = document.createElement('canvas');
     canvas.id = UTF8ToString(canvasId);
@@ -28,8 +28,6 @@ EM_JS(void, page_window_and_canvas, (const char* windowId, const char* canvasId,
     // scrolls or zooms there.
     const client = document.getElementById(UTF8ToString(clientId));
     client.style.touchAction = 'none';
-    const window_ = document.getElementById(UTF8ToString(windowId));
-    window_.setAttribute('aria-label', document.title);
 });
 
 EM_JS(void, page_button, (const char* id, const char* parentId, const char* caption, int left, int top,
@@ -180,7 +178,7 @@ void buildWindow()
     page_place(gridId, windowId, "div", field.left, field.top, field.width, field.height);
     // Inside the field's outer edge line; its own border is the inner line.
     page_place(clientId, gridId, "div", 0, 0, client.width, client.height);
-    page_window_and_canvas(windowId, canvasId, clientId);
+    page_canvas(canvasId, clientId);
     page_watch_device_size(canvasId);
 }
 
