@@ -1,5 +1,6 @@
 #include "umain.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstring>
@@ -57,6 +58,9 @@ EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* event, void* form)
     return static_cast<TfrmMain*>(form)->keyUp(*event);
 }
 
+// The page has one window.
+TfrmMain* theForm = nullptr;
+
 EM_BOOL onResize(int, const EmscriptenUiEvent*, void*)
 {
     page::fitToWidth();
@@ -72,6 +76,16 @@ EM_BOOL onClick(int, const EmscriptenMouseEvent*, void* form)
 
 }  // namespace
 
+}  // namespace tavrin::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tavrin_button_focus_lost(int button)
+{
+    if (tavrin::web::theForm)
+        tavrin::web::theForm->buttonFocusLost(button);
+}
+
+namespace tavrin::web {
+
 TfrmMain::TfrmMain() : tmrAnimation_(layout::timerInterval)
 {
     buildComponents();
@@ -82,6 +96,8 @@ TfrmMain::TfrmMain() : tmrAnimation_(layout::timerInterval)
 
 TfrmMain::~TfrmMain()
 {
+    if (theForm == this)
+        theForm = nullptr;
     if (handlers_.ringsBuilt())
         handlers_.FormClose();
 }
@@ -108,6 +124,14 @@ void TfrmMain::listen()
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onKeyDown);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onKeyUp);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
+    theForm = this;
+    page::watchButtonFocus();
+}
+
+void TfrmMain::buttonFocusLost(int button)
+{
+    if (enter_.pushed() == button)
+        enter_.focusLost();
 }
 
 void TfrmMain::click(int button)

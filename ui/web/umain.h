@@ -41,6 +41,8 @@ public:
     void click(int button);
     bool keyDown(const EmscriptenKeyboardEvent& event);
     bool keyUp(const EmscriptenKeyboardEvent& event);
+    // A button lost the focus: Enter released later clicks nothing.
+    void buttonFocusLost(int button);
 
 private:
     // FormControls

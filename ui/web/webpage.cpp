@@ -67,6 +67,16 @@ EM_JS(int, page_focused_stop, (const char* panelId, const char* gridId, int grid
     return buttons.indexOf(focused);
 });
 
+EM_JS(void, page_watch_button_focus, (const char* panelId),
+{
+    const panel = document.getElementById(UTF8ToString(panelId));
+    panel.addEventListener('focusout', (event) => {
+        const index = Array.prototype.indexOf.call(panel.children, event.target);
+        if (index >= 0)
+            _tavrin_button_focus_lost(index);
+    });
+});
+
 EM_JS(void, page_focus_button, (const char* panelId, int index),
 {
     document.getElementById(UTF8ToString(panelId)).children[index].focus();
@@ -190,6 +200,8 @@ void addButton(const char* id, const char* caption, const Rect& geometry)
 int focusedStop(int gridStop) { return page_focused_stop(panelId, gridId, gridStop); }
 
 void focusButton(int index) { page_focus_button(panelId, index); }
+
+void watchButtonFocus() { page_watch_button_focus(panelId); }
 
 Size canvasDeviceSize()
 {

@@ -26,6 +26,9 @@ void addButton(const char* id, const char* caption, const Rect& geometry);
 // or -1 for anything else.
 int focusedStop(int gridStop);
 void focusButton(int index);
+// Tells tavrin_button_focus_lost(index) whenever a button of the bar
+// loses the focus.
+void watchButtonFocus();
 
 // The canvas's size in device pixels, as the browser lays it out now.
 Size canvasDeviceSize();
