@@ -213,7 +213,7 @@ def measure_page(browser, url, states, seconds):
     target, session = browser.open_tab(url)
     try:
         pid = browser.renderer_of(session)
-        time.sleep(1)  # past start-up
+        time.sleep(3)  # past start-up: the first accessibility tree, the first collections
         results = {}
         for label, prepare, meanwhile in states:
             if prepare:
