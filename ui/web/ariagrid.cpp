@@ -2,8 +2,10 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "palette.h"
 #include "unittavrin.h"
 
 namespace {
@@ -104,15 +106,26 @@ EM_JS(void, aria_settle_soon, (),
     });
 });
 
-// names: "index\tname\n" lines.
-EM_JS(void, aria_rename, (const char* names),
+// A name is its cell's part (its place) and its state's word, both learnt
+// once from the reader model: a tick then hands over only numbers.
+// prefixes: one line per cell; words: one line per state.
+EM_JS(void, aria_learn_names, (const char* prefixes, const char* words),
+{
+    Module.ariaPrefixes = UTF8ToString(prefixes).split('\n');
+    Module.ariaWords = UTF8ToString(words).split('\n');
+});
+
+// changes: count numbers, each a cell's index * 16 + its state.
+EM_JS(void, aria_rename, (const int* changes, int count),
 {
     const cells = Module.ariaCells;
-    const lines = UTF8ToString(names).split('\n');
-    for (const line of lines) {
-        const tab = line.indexOf('\t');
-        if (tab > 0)
-            cells[Number(line.slice(0, tab))].setAttribute('aria-label', line.slice(tab + 1));
+    const prefixes = Module.ariaPrefixes;
+    const words = Module.ariaWords;
+    const first = changes >> 2;
+    for (let i = first; i < first + count; ++i) {
+        const change = HEAP32[i];
+        const index = change >> 4;
+        cells[index].ariaLabel = prefixes[index] + words[change & 15];
     }
 });
 
@@ -153,6 +166,7 @@ AriaGrid::AriaGrid(const char* parentId, reader::GridReader& reader, Listener& g
     listener = &gridListener;
     theAriaGrid = this;
     aria_build(parentId, reader::gridName, reader::gridDescription, reader::rowCount, reader::columnCount);
+    learnNames();
     settleNames();
     showCurrent(reader_.currentIndex(), false);
 }
@@ -163,26 +177,43 @@ AriaGrid::~AriaGrid()
         theAriaGrid = nullptr;
 }
 
+void AriaGrid::learnNames()
+{
+    // The reader model names a cell by its place, then its state's word.
+    std::string prefixes;
+    for (int index = 0; index < reader::cellCount; ++index) {
+        const grid::Cell cell = reader::cellOf(index);
+        const std::string name = reader_.cellName(index);
+        const std::size_t wordLength = std::strlen(palette::stateColourNames[A[cell.col + 1][cell.row + 1] & 15]);
+        prefixes.append(name, 0, name.size() - std::min(wordLength, name.size()));
+        prefixes += '\n';
+    }
+    std::string words;
+    for (const char* word : palette::stateColourNames) {
+        words += word;
+        words += '\n';
+    }
+    aria_learn_names(prefixes.c_str(), words.c_str());
+}
+
 void AriaGrid::refresh(const Rect&) { aria_settle_soon(); }
 
 void AriaGrid::settleNames()
 {
     // A name says the cell's state, so only a cell whose state changed can
-    // have a new one: the field's bytes tell which, far quicker than 1920
-    // names made to be compared.
+    // have a new one: the field's bytes tell which.
     if (std::memcmp(named_.bytes, A.bytes, sizeof A.bytes) == 0)
         return;
-    std::string changed;
+    changes_.clear();
     for (int x = 1; x <= FeldBreite; ++x) {
         for (int y = 1; y <= FeldHoehe; ++y) {
             if (named_[x][y] == A[x][y])
                 continue;
             named_[x][y] = A[x][y];
-            const int index = reader::indexOf({x - 1, y - 1});
-            changed += std::to_string(index) + '\t' + reader_.cellName(index) + '\n';
+            changes_.push_back(reader::indexOf({x - 1, y - 1}) * stateCount + (A[x][y] & (stateCount - 1)));
         }
     }
-    aria_rename(changed.c_str());
+    aria_rename(changes_.data(), int(changes_.size()));
 }
 
 void AriaGrid::showCurrent(int index, bool focusIt)

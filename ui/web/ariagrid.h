@@ -5,6 +5,8 @@
 // The grid only shows what the field is; the field decides everything.
 #pragma once
 
+#include <vector>
+
 #include "geometry.h"
 #include "readermodel.h"
 #include "unittavrin.h"
@@ -57,8 +59,14 @@ public:
     static void describeAnimation(const char* state);
 
 private:
+    static constexpr int stateCount = 16;
+    // Hands the script each cell's name without its state's word, and the
+    // words.
+    void learnNames();
+
     reader::GridReader& reader_;
     Raum named_;  // the state each cell's name was made from
+    std::vector<int> changes_;  // the renamed cells: index * 16 + state
     int current_ = -1;
 };
 
