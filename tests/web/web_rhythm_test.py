@@ -35,7 +35,11 @@ def rests_at_start(checks, page):
     # The start field steps to itself: after its first tick nothing is set.
     wait_until(lambda: live_timers(page) == 0, what="the page to set no timer")
     kinds = {t["kind"] for t in timer_log(page)}
-    checks.check(kinds <= {"timeout", "fire"}, "no interval, no animation frame, ever (%s)" % kinds)
+    frames = [t for t in timer_log(page) if t["kind"] == "frame"]
+    # Two frames at the start: the cells for readers wait until the first
+    # picture shows.
+    checks.check(kinds <= {"timeout", "fire", "frame"} and len(frames) <= 2,
+                 "no interval ever, no animation frame but the two at the start (%s, %d frames)" % (kinds, len(frames)))
     first = [t for t in timer_log(page) if t["kind"] == "timeout"]
     checks.check(len(first) == 1 and abs(first[0]["due"] - first[0]["at"] - PERIOD) < 1,
                  "one tick, 40 ms after the start, then rest (%s)" % first)

@@ -1,5 +1,7 @@
 // tavrin as a web page: the window's client area, made once the page has
 // loaded; closing the tab ends it.
+#include <emscripten.h>
+
 #include <memory>
 #include <new>
 
@@ -23,6 +25,15 @@ int main()
         tavrin::web::page::tellState("stopped");
         return 0;
     }
-    tavrin::web::page::tellState("running");
+    // The first picture is drawn; readers and input follow once it shows.
+    tavrin::web::page::afterFirstPicture();
     return 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tavrin_first_picture_shown()
+{
+    if (!frmMain)
+        return;
+    frmMain->showToReaders();
+    tavrin::web::page::tellState("running");
 }

@@ -91,6 +91,11 @@ TfrmMain::TfrmMain() : tmrAnimation_(layout::timerInterval)
     buildComponents();
     FormCreate();
     Spielfeld_.createHandle();
+}
+
+void TfrmMain::showToReaders()
+{
+    Spielfeld_.createReaderGrid();
     listen();
 }
 

@@ -18,13 +18,16 @@ namespace tavrin::web {
 class TfrmMain final : private FormControls, private grid::GridOwner {
 public:
     // Builds the page's elements (the rhythm starts here), runs FormCreate,
-    // then creates the grid, which reports its current cell, and listens to
-    // the buttons and keys. Throws std::bad_alloc when the rings cannot be
-    // built; the rhythm is gone then and nothing listens.
+    // then creates the grid, which reports its current cell and paints.
+    // Throws std::bad_alloc when the rings cannot be built; the rhythm is
+    // gone then and nothing listens.
     TfrmMain();
     TfrmMain(const TfrmMain&) = delete;
     TfrmMain& operator=(const TfrmMain&) = delete;
     ~TfrmMain();
+    // Once the first picture is on the screen: the grid's cells for
+    // readers, then listens to the pointer, wheel, buttons and keys.
+    void showToReaders();
 
     void FormCreate() { handlers_.FormCreate(); }
     void Auswerten() { handlers_.Auswerten(); }

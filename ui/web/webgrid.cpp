@@ -115,10 +115,15 @@ WebGrid::~WebGrid()
 void WebGrid::createHandle()
 {
     cursor_.createHandle();
-    aria_ = std::make_unique<AriaGrid>(page::clientId, reader_, static_cast<AriaGrid::Listener&>(*this));
+    created_ = true;
     invalid_.clear();
     mapDevicePixels();
     paintParts({clientRect}, false);
+}
+
+void WebGrid::createReaderGrid()
+{
+    aria_ = std::make_unique<AriaGrid>(page::clientId, reader_, static_cast<AriaGrid::Listener&>(*this));
     grid_listen_to_pointer(page::clientId, page::canvasId);
     emscripten_set_wheel_callback("#client", nullptr, EM_FALSE, onWheel);
 }
@@ -130,12 +135,13 @@ grid::GridPicture::Drawing WebGrid::drawing()
 
 void WebGrid::repaintNow()
 {
-    if (!aria_)
+    if (!created_)
         return;
     picture_.repaintNow(*this, drawing());
     // The field may have changed where the picture did not (a step paints
     // the generation it started from): the names follow the field.
-    aria_->refresh(grid::allCells);
+    if (aria_)
+        aria_->refresh(grid::allCells);
 }
 
 void WebGrid::selectCell(grid::Cell cell, bool& canSelect)
@@ -148,7 +154,7 @@ void WebGrid::selectCell(grid::Cell cell, bool& canSelect)
 
 void WebGrid::paintInvalid()
 {
-    if (invalid_.empty() || !aria_)
+    if (invalid_.empty() || !created_)
         return;
     std::vector<Rect> parts;
     parts.swap(invalid_);
@@ -162,7 +168,8 @@ void WebGrid::paintParts(const std::vector<Rect>& parts, bool scattered)
     invalid_.clear();
     for (const Rect& part : parts) {
         show(part);
-        aria_->refresh(part);
+        if (aria_)
+            aria_->refresh(part);
     }
 }
 
@@ -242,7 +249,7 @@ void WebGrid::show(const Rect& part)
 
 void WebGrid::resized()
 {
-    if (!aria_)
+    if (!created_)
         return;
     mapDevicePixels();
     show(clientRect);
@@ -300,10 +307,16 @@ bool WebGrid::key(grid::Key key, bool ctrl, bool shift)
 
 void WebGrid::currentCellMoved()
 {
-    aria_->showCurrent(reader::indexOf(cursor_.current()), focused_ || pressing_);
+    // Before the reader grid is there, it learns the current cell as it is made.
+    if (aria_)
+        aria_->showCurrent(reader::indexOf(cursor_.current()), focused_ || pressing_);
 }
 
-void WebGrid::focusGrid() { aria_->focusCurrent(); }
+void WebGrid::focusGrid()
+{
+    if (aria_)
+        aria_->focusCurrent();
+}
 
 void WebGrid::chooseCell(grid::Cell cell)
 {

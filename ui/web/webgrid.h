@@ -30,9 +30,13 @@ public:
     WebGrid& operator=(const WebGrid&) = delete;
     ~WebGrid();
 
-    // Reports the first current cell, names every cell and puts the whole
-    // picture on the canvas; then listens to the pointer and the wheel.
+    // Reports the first current cell and puts the whole picture on the
+    // canvas.
     void createHandle();
+    // Once that picture is on the screen: the cells for readers (a grid of
+    // 1920 elements, which the first picture need not wait for), named;
+    // then listens to the pointer and the wheel.
+    void createReaderGrid();
 
     // Where the owner's drawCell fills its cell, in client coordinates.
     CellCanvas& canvas() { return picture_.canvas(); }
@@ -93,7 +97,8 @@ private:
     grid::GridCursor cursor_{*this};
     grid::GridPicture picture_;
     reader::GridReader reader_{*this};
-    std::unique_ptr<AriaGrid> aria_;
+    bool created_ = false;
+    std::unique_ptr<AriaGrid> aria_;  // from createReaderGrid on
     bool focused_ = false;
     // A press gives the field the focus: the cell it lands on takes it.
     bool pressing_ = false;

@@ -176,6 +176,17 @@ EM_JS(void, page_tell_state, (const char* state),
     document.documentElement.dataset.tavrin = UTF8ToString(state);
 });
 
+// The first picture is on the screen when the frame after the one that
+// painted it begins; a hidden page paints no frame, so it goes on at once.
+EM_JS(void, page_after_first_picture, (),
+{
+    const go = () => _tavrin_first_picture_shown();
+    if (document.hidden)
+        queueMicrotask(go);
+    else
+        requestAnimationFrame(() => requestAnimationFrame(go));
+});
+
 namespace tavrin::web::page {
 
 void buildWindow()
@@ -226,5 +237,7 @@ void showMessage(const char* text) { page_message(windowId, text); }
 namespace tavrin::web::page {
 
 void tellState(const char* state) { page_tell_state(state); }
+
+void afterFirstPicture() { page_after_first_picture(); }
 
 }  // namespace tavrin::web::page

@@ -44,8 +44,12 @@ void fitToWidth();
 void showMessage(const char* text);
 
 // The page's state for whoever watches it from outside (a test): the
-// root element's data-tavrin, "running" once the window is made, "stopped"
-// when the program could not start.
+// root element's data-tavrin, "running" once the window is made and ready
+// for input and readers, "stopped" when the program could not start.
 void tellState(const char* state);
+
+// Calls tavrin_first_picture_shown (the page's own) once the picture drawn
+// so far is on the screen.
+void afterFirstPicture();
 
 }  // namespace tavrin::web::page
