@@ -121,11 +121,16 @@ EM_JS(void, aria_rename, (const int* changes, int count),
     const cells = Module.ariaCells;
     const prefixes = Module.ariaPrefixes;
     const words = Module.ariaWords;
+    // Each name made once and kept: Blink takes a string it has seen
+    // before far quicker than a new one.
+    const names = Module.ariaNames || (Module.ariaNames = new Array(cells.length * 16));
     const first = changes >> 2;
     for (let i = first; i < first + count; ++i) {
         const change = HEAP32[i];
-        const index = change >> 4;
-        cells[index].ariaLabel = prefixes[index] + words[change & 15];
+        let name = names[change];
+        if (name === undefined)
+            name = names[change] = prefixes[change >> 4] + words[change & 15];
+        cells[change >> 4].ariaLabel = name;
     }
 });
 
