@@ -5,14 +5,19 @@
 #   ./build.sh screenshot [file]
 #                     the window after a random fill, shot under Xvfb
 #                     (default data/screenshot.png)
+#   ./build.sh web [test]
+#                     build-web/tavrin.html, the program as one web page,
+#                     built with Emscripten; test: its tests in headless
+#                     Chromium (and Firefox)
 #   ./build.sh windows [run|test|package]
 #                     tavrin.exe, cross-built with MinGW-w64; run: start it
 #                     under Wine on the X display; test: its tests under Wine;
 #                     package: its setup program and ZIP
 # Further arguments go to CMake (e.g. -DTAVRIN_SANITIZE=ON). The build
 # folder is build/, or $TAVRIN_BUILD_DIR; for Windows build-windows/, or
-# $TAVRIN_WINDOWS_BUILD_DIR. "test" runs the Windows tests too, after the
-# Linux ones, unless TAVRIN_WINDOWS=OFF.
+# $TAVRIN_WINDOWS_BUILD_DIR; for the web build-web/, or $TAVRIN_WEB_BUILD_DIR.
+# "test" runs the Windows tests too, after the Linux ones, unless
+# TAVRIN_WINDOWS=OFF, and then the web page's, unless TAVRIN_WEB=OFF.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -20,6 +25,7 @@ verb=${1:-}
 shift || true
 build_dir=${TAVRIN_BUILD_DIR:-build}
 windows_build_dir=${TAVRIN_WINDOWS_BUILD_DIR:-build-windows}
+web_build_dir=${TAVRIN_WEB_BUILD_DIR:-build-web}
 
 # What building and running the program needs; the tests need the rest.
 packages=(cmake g++ make qt6-base-dev fonts-dejavu-core fonts-liberation)
@@ -33,6 +39,11 @@ windows_packages=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools librsvg2
 # GoogleTest's sources, built with the cross compiler for the tests.
 windows_test_packages=(googletest wine wine64 xvfb xdotool imagemagick x11-utils python3 nsis locales)
 windows_toolchain=-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+# The page is built with Emscripten, which runs Node.js; its tests drive
+# the browsers over their remote protocols from Python.
+web_packages=(cmake make emscripten nodejs)
+# The screen-reader test runs Orca over Chromium in a desktop of its own.
+web_test_packages=(chromium firefox-esr python3 python3-websocket orca xvfb xdotool dbus at-spi2-core)
 
 install_missing() {
     local missing=()
@@ -68,6 +79,21 @@ windows_test() {
     (cd "$build_dir" && ctest --output-on-failure -j2)
 }
 
+# The page and, with BUILD_TESTING=ON, its tests, in their own build folder.
+# Emscripten's tools need the Node.js modules Debian keeps in
+# /usr/share/nodejs, where not every Node.js looks.
+web_build() {
+    build_dir=$web_build_dir
+    export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+    emcmake cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@"
+    cmake --build "$build_dir" -j2
+}
+
+web_test() {
+    web_build -DBUILD_TESTING=ON "$@"
+    (cd "$build_dir" && ctest --output-on-failure -j2)
+}
+
 case "$verb" in
 run)
     # Qt's Wayland platform, where a Wayland session runs.
@@ -78,11 +104,14 @@ run)
     ;;
 test)
     windows=${TAVRIN_WINDOWS:-ON}
+    web=${TAVRIN_WEB:-ON}
     [ "$windows" = OFF ] || packages+=("${windows_packages[@]}" "${windows_test_packages[@]}")
+    [ "$web" = OFF ] || packages+=("${web_packages[@]}" "${web_test_packages[@]}")
     install_missing "${packages[@]}" "${test_packages[@]}"
     build all -DBUILD_TESTING=ON -DTAVRIN_BENCHMARKS=ON "$@"
     (cd "$build_dir" && ctest --output-on-failure -j2)
     [ "$windows" = OFF ] || windows_test "$@"
+    [ "$web" = OFF ] || web_test -DTAVRIN_BENCHMARKS=ON "$@"
     ;;
 screenshot)
     out=$(realpath -m "${1:-data/screenshot.png}")
@@ -101,6 +130,17 @@ screenshot)
     sleep 1  # let the X server show the new picture
     DISPLAY=$display import -window "$window" "$out"
     echo "Wrote $out"
+    ;;
+web)
+    if [ "${1:-}" = test ]; then
+        shift
+        install_missing "${web_packages[@]}" "${web_test_packages[@]}"
+        web_test "$@"
+    else
+        install_missing "${web_packages[@]}"
+        web_build "$@"
+        echo "Built $build_dir/tavrin.html"
+    fi
     ;;
 windows)
     action=build
@@ -136,7 +176,7 @@ windows)
     esac
     ;;
 *)
-    echo "usage: $0 run|test|screenshot|windows [run|test|package] [cmake arguments]" >&2
+    echo "usage: $0 run|test|screenshot|web [test]|windows [run|test|package] [cmake arguments]" >&2
     exit 2
     ;;
 esac

@@ -1,0 +1,236 @@
+#include "ariagrid.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "palette.h"
+#include "unittavrin.h"
+
+namespace {
+
+tavrin::web::AriaGrid::Listener* listener = nullptr;
+tavrin::web::AriaGrid* theAriaGrid = nullptr;
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void tavrin_aria_reader_click(int index)
+{
+    if (listener)
+        listener->readerClickedCell(index);
+}
+
+EMSCRIPTEN_KEEPALIVE void tavrin_aria_settle()
+{
+    if (theAriaGrid)
+        theAriaGrid->settleNames();
+}
+
+EMSCRIPTEN_KEEPALIVE void tavrin_aria_focus(int entered)
+{
+    if (!listener)
+        return;
+    if (entered)
+        listener->focusEntered();
+    else
+        listener->focusLeft();
+}
+
+}  // extern "C"
+
+// The rows and cells; a pointer press marks the click that follows it as the
+// pointer's own, so that only a click with no press (a reader's) marks.
+EM_JS(void, aria_build, (const char* parentId, const char* gridName, const char* gridDescription, int rows,
+                         int columns),
+{
+    const parent = document.getElementById(UTF8ToString(parentId));
+    const grid = document.createElement('div');
+    grid.id = 'ariagrid';
+    grid.setAttribute('role', 'grid');
+    grid.setAttribute('aria-label', UTF8ToString(gridName));
+    grid.setAttribute('aria-description', UTF8ToString(gridDescription));
+    grid.setAttribute('aria-rowcount', String(rows));
+    grid.setAttribute('aria-colcount', String(columns));
+    const cells = [];
+    for (let r = 0; r < rows; ++r) {
+        const row = document.createElement('div');
+        row.setAttribute('role', 'row');
+        row.className = 'row';
+        for (let c = 0; c < columns; ++c) {
+            const cell = document.createElement('div');
+            cell.setAttribute('role', 'gridcell');
+            cell.className = 'cell';
+            cell.tabIndex = -1;
+            cell.dataset.index = String(cells.length);
+            row.appendChild(cell);
+            cells.push(cell);
+        }
+        grid.appendChild(row);
+    }
+    parent.appendChild(grid);
+    let pointerPressed = false;
+    parent.addEventListener('pointerdown', () => { pointerPressed = true; }, true);
+    grid.addEventListener('click', (event) => {
+        const pressed = pointerPressed;
+        pointerPressed = false;
+        const index = event.target.dataset ? event.target.dataset.index : undefined;
+        if (pressed || index === undefined)
+            return;
+        _tavrin_aria_reader_click(Number(index));
+    });
+    grid.addEventListener('focusin', (event) => {
+        if (!grid.contains(event.relatedTarget))
+            _tavrin_aria_focus(1);
+    });
+    grid.addEventListener('focusout', (event) => {
+        if (!grid.contains(event.relatedTarget))
+            _tavrin_aria_focus(0);
+    });
+    Module.ariaCells = cells;
+});
+
+// Once the event being handled is done (a microtask runs after it), the
+// names are brought up to date: a tick copies the new generation into the
+// field after painting, and the name is the field's.
+EM_JS(void, aria_settle_soon, (),
+{
+    if (Module.ariaSettling)
+        return;
+    Module.ariaSettling = true;
+    queueMicrotask(() => {
+        Module.ariaSettling = false;
+        _tavrin_aria_settle();
+    });
+});
+
+// A name is its cell's part (its place) and its state's word, both learnt
+// once from the reader model: a tick then hands over only numbers.
+// prefixes: one line per cell; words: one line per state.
+EM_JS(void, aria_learn_names, (const char* prefixes, const char* words),
+{
+    Module.ariaPrefixes = UTF8ToString(prefixes).split('\n');
+    Module.ariaWords = UTF8ToString(words).split('\n');
+});
+
+// changes: count numbers, each a cell's index * 16 + its state.
+EM_JS(void, aria_rename, (const int* changes, int count),
+{
+    const cells = Module.ariaCells;
+    const prefixes = Module.ariaPrefixes;
+    const words = Module.ariaWords;
+    // Each name made once and kept: Blink takes a string it has seen
+    // before far quicker than a new one.
+    const names = Module.ariaNames || (Module.ariaNames = new Array(cells.length * 16));
+    const first = changes >> 2;
+    for (let i = first; i < first + count; ++i) {
+        const change = HEAP32[i];
+        let name = names[change];
+        if (name === undefined)
+            name = names[change] = prefixes[change >> 4] + words[change & 15];
+        cells[change >> 4].ariaLabel = name;
+    }
+});
+
+EM_JS(void, aria_show_current, (int previous, int current, int focusIt),
+{
+    const cells = Module.ariaCells;
+    if (previous >= 0 && previous !== current) {
+        cells[previous].tabIndex = -1;
+        cells[previous].setAttribute('aria-selected', 'false');
+    }
+    cells[current].tabIndex = 0;
+    cells[current].setAttribute('aria-selected', 'true');
+    if (focusIt && document.activeElement !== cells[current])
+        cells[current].focus({preventScroll: true});
+});
+
+EM_JS(int, aria_has_focus, (),
+{
+    const grid = document.getElementById('ariagrid');
+    return grid && grid.contains(document.activeElement) ? 1 : 0;
+});
+
+EM_JS(void, aria_describe_buttons, (const char* state),
+{
+    const text = UTF8ToString(state);
+    for (const button of document.querySelectorAll('#pnlBottom button'))
+        if (button.getAttribute('aria-description') !== text)
+            button.setAttribute('aria-description', text);
+});
+
+namespace tavrin::web {
+
+AriaGrid::AriaGrid(const char* parentId, reader::GridReader& reader, Listener& gridListener)
+    : reader_(reader)
+{
+    // No state is 0xFF: every cell is named at first.
+    std::memset(named_.bytes, 0xFF, sizeof named_.bytes);
+    listener = &gridListener;
+    theAriaGrid = this;
+    aria_build(parentId, reader::gridName, reader::gridDescription, reader::rowCount, reader::columnCount);
+    learnNames();
+    settleNames();
+    showCurrent(reader_.currentIndex(), false);
+}
+
+AriaGrid::~AriaGrid()
+{
+    if (theAriaGrid == this)
+        theAriaGrid = nullptr;
+}
+
+void AriaGrid::learnNames()
+{
+    // The reader model names a cell by its place, then its state's word.
+    std::string prefixes;
+    for (int index = 0; index < reader::cellCount; ++index) {
+        const grid::Cell cell = reader::cellOf(index);
+        const std::string name = reader_.cellName(index);
+        const std::size_t wordLength = std::strlen(palette::stateColourNames[A[cell.col + 1][cell.row + 1] & 15]);
+        prefixes.append(name, 0, name.size() - std::min(wordLength, name.size()));
+        prefixes += '\n';
+    }
+    std::string words;
+    for (const char* word : palette::stateColourNames) {
+        words += word;
+        words += '\n';
+    }
+    aria_learn_names(prefixes.c_str(), words.c_str());
+}
+
+void AriaGrid::refresh(const Rect&) { aria_settle_soon(); }
+
+void AriaGrid::settleNames()
+{
+    // A name says the cell's state, so only a cell whose state changed can
+    // have a new one: the field's bytes tell which.
+    if (std::memcmp(named_.bytes, A.bytes, sizeof A.bytes) == 0)
+        return;
+    changes_.clear();
+    for (int x = 1; x <= FeldBreite; ++x) {
+        for (int y = 1; y <= FeldHoehe; ++y) {
+            if (named_[x][y] == A[x][y])
+                continue;
+            named_[x][y] = A[x][y];
+            changes_.push_back(reader::indexOf({x - 1, y - 1}) * stateCount + (A[x][y] & (stateCount - 1)));
+        }
+    }
+    aria_rename(changes_.data(), int(changes_.size()));
+}
+
+void AriaGrid::showCurrent(int index, bool focusIt)
+{
+    aria_show_current(current_, index, focusIt);
+    current_ = index;
+}
+
+void AriaGrid::focusCurrent() { aria_show_current(current_, current_, 1); }
+
+bool AriaGrid::hasFocus() const { return aria_has_focus() != 0; }
+
+void AriaGrid::describeAnimation(const char* state) { aria_describe_buttons(state); }
+
+}  // namespace tavrin::web

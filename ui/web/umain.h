@@ -1,0 +1,83 @@
+// The main window as a page: the field, the button bar and the animation's
+// rhythm. Its handlers take the shared steps (FormHandlers); the page
+// supplies the timer, the buttons, the keys and the grid's repaint.
+#pragma once
+
+#include <string>
+
+#include "enterkey.h"
+#include "formhandlers.h"
+#include "gridowner.h"
+#include "rhythm.h"
+#include "webgrid.h"
+
+struct EmscriptenKeyboardEvent;
+
+namespace tavrin::web {
+
+class TfrmMain final : private FormControls, private grid::GridOwner {
+public:
+    // Builds the page's elements (the rhythm starts here), runs FormCreate,
+    // then creates the grid, which reports its current cell and paints.
+    // Throws std::bad_alloc when the rings cannot be built; the rhythm is
+    // gone then and nothing listens.
+    TfrmMain();
+    TfrmMain(const TfrmMain&) = delete;
+    TfrmMain& operator=(const TfrmMain&) = delete;
+    ~TfrmMain();
+    // Once the first picture is on the screen: the grid's cells for
+    // readers, then listens to the pointer, wheel, buttons and keys.
+    void showToReaders();
+
+    void FormCreate() { handlers_.FormCreate(); }
+    void Auswerten() { handlers_.Auswerten(); }
+    void btnStartClick() { handlers_.btnStartClick(); }
+    void btnStoppClick() { handlers_.btnStoppClick(); }
+    void btnLeerClick() { handlers_.btnLeerClick(); }
+    void btnZufallClick() { handlers_.btnZufallClick(); }
+    void SpielfeldSelectCell(int aCol, int aRow, bool& CanSelect)
+    {
+        handlers_.SpielfeldSelectCell(aCol, aRow, CanSelect);
+    }
+
+    // A button's click, however it came (pointer, Space, Enter, letter).
+    void click(int button);
+    bool keyDown(const EmscriptenKeyboardEvent& event);
+    bool keyUp(const EmscriptenKeyboardEvent& event);
+    // A button lost the focus: Enter released later clicks nothing.
+    void buttonFocusLost(int button);
+
+private:
+    // FormControls
+    bool animationEnabled() const override { return animationEnabled_; }
+    void enableAnimation() override
+    {
+        animationEnabled_ = true;
+        tmrAnimation_.start();
+    }
+    void disableAnimation() override
+    {
+        animationEnabled_ = false;
+        tmrAnimation_.stop();
+    }
+    void restAnimation() override { tmrAnimation_.stop(); }
+    void wakeAnimation() override { tmrAnimation_.start(); }
+    void repaintGridNow() override { Spielfeld_.repaintNow(); }
+
+    // GridOwner
+    void drawCell(int aCol, int aRow, const Rect& aRect, grid::DrawState aState) override;
+    void selectCell(int aCol, int aRow, bool& CanSelect) override { SpielfeldSelectCell(aCol, aRow, CanSelect); }
+    std::string cellName(int aCol, int aRow) override { return FormHandlers::cellName(aCol, aRow); }
+
+    void buildComponents();
+    void listen();
+    void tellAnimationState();
+
+    bool animationEnabled_ = false;
+    Rhythm tmrAnimation_;
+    FormHandlers handlers_{*this};
+    WebGrid Spielfeld_{*this};
+    EnterKey enter_;
+};
+
+}  // namespace tavrin::web
