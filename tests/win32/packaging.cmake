@@ -16,7 +16,8 @@ set_tests_properties(windows_packages PROPERTIES FIXTURES_SETUP windows_packages
 
 # What the setup program meets besides tavrin: windows of tavrin's class or
 # of a common one in other programs (and, copied over tavrin.exe, a tavrin
-# that will not close), and a file held open by another program.
+# that will not close or an older one), files held open by another program,
+# at once or the moment another file appears; and a folder's 8.3 name.
 foreach(helper window_stand_in file_holder short_name)
     add_executable(${helper} ${helper}.cpp)
     tavrin_setup_target(${helper})

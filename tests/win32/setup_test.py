@@ -21,10 +21,19 @@ Wine prefix of its own:
 - just for the current user (/CurrentUser) the same goes into the user's own
   programs folder, Start menu and registry (HKCU), nothing into Program
   Files or HKLM, and an upgrade without a switch keeps that mode and folder;
+- the previous release's running copy (a "TfrmMain" window in a process
+  running the installed tavrin.exe) is closed on upgrade; an undo that
+  fails ends with 6 and keeps the original aside for the next run to put
+  back; while one setup runs, another and the uninstaller end with 5;
 - into a folder given with /D=, installed once more over it (the same folder
   again), then moved with /D= to another folder (the old one goes; a move
   failing half-way is undone), and uninstalled through the entry's
-  QuietUninstallString."""
+  QuietUninstallString;
+- one folder under other names (8.3, ".", "..", a link) is upgraded and
+  uninstalled in place, /D= inside or around it refused (3), an edited
+  entry, a stray uninstaller and a gone entry end with 7;
+- the user's files of the package's names, an invalid /D= and the user's
+  own shortcut stop setup before it changes anything (3)."""
 import argparse
 import getpass
 import os
@@ -676,8 +685,8 @@ def run_setup(session, *switches, folder=None):
 
 def check_undo_that_fails(session, mode, version):
     """An upgrade that fails once the new files are in place, while another
-    program (a virus scanner, say) takes hold of the new tavrin.exe and of
-    the shortcut the moment the old tavrin.exe is set aside: the shortcut
+    program (a virus scanner, say) takes hold of the shortcut and of the
+    old tavrin.exe's copy set aside the moment it is there: the shortcut
     cannot be written, and putting the old tavrin.exe back fails. Setup
     ends with status 6 and keeps the original in ~setup.old; the next run,
     even one that then fails on a held file, puts it back first."""
@@ -687,7 +696,11 @@ def check_undo_that_fails(session, mode, version):
     older = (session.unix_path(folder) / "tavrin.exe").read_bytes()
     aside = session.unix_path(folder) / "~setup.old" / "tavrin.exe"
     shortcut = "C:\\" + str(mode.start_menu / "tavrin.lnk").replace("/", "\\")
-    holder = HeldFile(session, shortcut, folder + "\\~setup.old\\tavrin.exe", folder + "\\tavrin.exe")
+    # The moment the old tavrin.exe's copy is set aside, the shortcut and
+    # that copy are taken, while setup copies a large old Uninstall.exe.
+    aside_name = folder + "\\~setup.old\\tavrin.exe"
+    (session.unix_path(folder) / "Uninstall.exe").write_bytes(shipped["Uninstall.exe"] + bytes(64 << 20))
+    holder = HeldFile(session, shortcut, aside_name, aside_name)
     try:
         status = run_setup(session)
         expect(holder.held(), "another program took the shortcut and the new tavrin.exe in time")
@@ -706,6 +719,56 @@ def check_undo_that_fails(session, mode, version):
            f"status {status}, ~setup.old {'there' if aside.parent.exists() else 'gone'}")
     expect(run_setup(session) == DONE, "then setup /S succeeds")
     expect(session.installed_files(folder) == shipped, "the new files are in place")
+    check_installed(session, mode, version)
+
+
+# The package's files in the order setup replaces them.
+PACKAGE_ORDER = ["tavrin.exe", "LICENSE.txt", "README.txt", "Uninstall.exe"]
+
+
+def check_stopped_runs_recovered(session, mode, version):
+    """What an upgrade or uninstall killed after each of its steps leaves in
+    the folder, laid out as it would be: after unpacking, with half of the
+    files replaced (copies of the old ones set aside), with all replaced,
+    and an uninstall with every file but the uninstaller set aside. The
+    entry's uninstaller is always there: started as Apps & features does,
+    it removes everything; the next setup puts the originals back and
+    upgrades, leaving nothing else in the folder."""
+    folder = mode.folder
+    path = session.unix_path(folder)
+    shipped = session.installed_files(folder)
+    older = {name: data + OLD_COPY_MARK for name, data in shipped.items()}
+    # Per file: (in place, set aside, unpacked); None: not there.
+    upgrade_states = {
+        "unpacking": [(older, None, shipped)] * 2 + [(older, None, None)] * 2,
+        "half the files replaced": [(shipped, older, None)] * 2 + [(older, None, shipped)] * 2,
+        "every file replaced": [(shipped, older, None)] * 4,
+    }
+    uninstall_state = [(None, shipped, None)] * 3 + [(shipped, None, None)]
+
+    def lay_out(state):
+        for folder_name in ("~setup.old", "~setup.new"):
+            (path / folder_name).mkdir(exist_ok=True)
+        for name, versions in zip(PACKAGE_ORDER, state):
+            for where, files in zip((path, path / "~setup.old", path / "~setup.new"), versions):
+                if files:
+                    (where / name).write_bytes(files[name])
+                elif (where / name).exists():
+                    (where / name).unlink()
+
+    for what, state in upgrade_states.items():
+        lay_out(state)
+        status = run_setup(session)
+        expect(status == DONE and session.installed_files(folder) == shipped,
+               f"after an upgrade stopped at {what}, setup /S puts the originals back and upgrades",
+               f"status {status}, {sorted(session.installed_files(folder))}")
+    for what, state in (("an upgrade stopped at half the files replaced", upgrade_states["half the files replaced"]),
+                        ("an uninstall stopped with its files set aside", uninstall_state)):
+        lay_out(state)
+        entry = session.uninstall_entry(mode)
+        print(f"      {what}:", flush=True)
+        check_uninstalled(session, mode, entry["QuietUninstallString"][1], folder)
+        expect(run_setup(session) == DONE, "setup /S installs it again")
     check_installed(session, mode, version)
 
 
@@ -831,7 +894,7 @@ def check_folder_identity(session, version):
     session.unix_path(link).unlink()
 
 
-def check_users_files_kept(session, version):
+def check_users_files_kept(session):
     """A file of the user's with one of the package's names, or a folder of
     the staging folders' names, in the folder /D= names: setup installs
     nothing there (status 3), nor moves a copy there, and leaves it byte for
@@ -896,7 +959,9 @@ def check_users_files_kept(session, version):
            f"status {status} {changed}")
     moved = r"C:\Moved Here\tavrin"
     expect(run_setup(session, folder=moved) == DONE, f"setup /S /D={moved} moves tavrin")
-    entry = check_installed(session, ALL_USERS, version, moved)
+    entry = session.uninstall_entry(ALL_USERS)
+    expect(set(session.installed_files(moved)) == INSTALLED_FILES and entry["InstallLocation"][1] == moved,
+           f"tavrin is in {moved}, and the entry names it")
     expect(session.installed_files(own) == {"notes.txt": b"the user's notes"}, f"{own} keeps the notes and only them")
     expect(all(unchanged(folder) for folder in cases.values()), "every folder of the user's is as it was")
     for folder in cases.values():
@@ -968,7 +1033,7 @@ def main():
         check_previous_release_closed(session, ALL_USERS)
         check_undo_that_fails(session, ALL_USERS, args.version)
         check_one_at_a_time(session, ALL_USERS)
-        check_installed(session, ALL_USERS, args.version)
+        check_stopped_runs_recovered(session, ALL_USERS, args.version)
         others = [StandIn(session, args.stand_in, window_class)
                   for window_class in (TAVRIN_WINDOW_CLASS, FOREIGN_WINDOW_CLASS)]
         try:
@@ -1025,7 +1090,7 @@ def main():
         check_folder_identity(session, args.version)
 
         print("-- folders with the user's files", flush=True)
-        check_users_files_kept(session, args.version)
+        check_users_files_kept(session)
     except (Failure, XServerError) as failure:
         print(f"FAIL  {failure}\n      prefix kept for a look: {session.prefix}")
         session.stop()
