@@ -899,8 +899,9 @@ def check_users_files_kept(session):
     the staging folders' names, in the folder /D= names: setup installs
     nothing there (status 3), nor moves a copy there, and leaves it byte for
     byte as it was; nor does a first install overwrite the user's own
-    tavrin.lnk. A folder that held a file of the user's before: tavrin goes
-    in beside it and, moved away or uninstalled, leaves file and folder. An
+    tavrin.lnk. A folder there before tavrin stays when it is uninstalled,
+    even empty; one that held a file of the user's: tavrin goes in beside
+    it and, moved away or uninstalled, leaves file and folder. An
     invalid /D= (a drive that is not there, a relative path, a file) ends
     with status 3, nothing installed anywhere."""
     cases = {name: rf"C:\Case {number}" for number, name in
@@ -945,6 +946,16 @@ def check_users_files_kept(session):
            f"setup /S /CurrentUser over the user's own tavrin.lnk ends with status {FILE_BLOCKED}, nothing changed",
            f"status {status}")
     users_shortcut.unlink()
+
+    empty = r"C:\Empty Before"
+    session.unix_path(empty).mkdir()
+    expect(run_setup(session, folder=empty) == DONE, f"setup /S /D={empty}, an empty folder, succeeds")
+    entry = session.uninstall_entry(ALL_USERS)
+    session.wine(*entry["QuietUninstallString"][1].replace('"', "").rsplit(" ", 1))
+    session.settle()
+    expect(session.uninstall_entry(ALL_USERS) is None and session.installed_files(empty) == {},
+           f"uninstalled, {empty}, there before tavrin, stays, empty")
+    session.unix_path(empty).rmdir()
 
     own = r"C:\Own Folder"
     session.unix_path(own).mkdir()
