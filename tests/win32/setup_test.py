@@ -953,9 +953,10 @@ def check_users_files_kept(session):
     entry = session.uninstall_entry(ALL_USERS)
     session.wine(*entry["QuietUninstallString"][1].replace('"', "").rsplit(" ", 1))
     session.settle()
-    expect(session.uninstall_entry(ALL_USERS) is None and session.installed_files(empty) == {},
+    empty_path = session.unix_path(empty)
+    expect(session.uninstall_entry(ALL_USERS) is None and empty_path.is_dir() and not any(empty_path.iterdir()),
            f"uninstalled, {empty}, there before tavrin, stays, empty")
-    session.unix_path(empty).rmdir()
+    empty_path.rmdir()
 
     own = r"C:\Own Folder"
     session.unix_path(own).mkdir()
