@@ -14,6 +14,9 @@ configure_file(${PROJECT_SOURCE_DIR}/data/windows/README.txt.in ${package_texts}
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 install(TARGETS tavrin RUNTIME DESTINATION .)
 install(FILES ${package_texts}/LICENSE.txt ${package_texts}/README.txt DESTINATION .)
+# The files the setup program installs, fixed here: it replaces or removes
+# only these names (and its uninstaller), never a file it finds beside them.
+set(CPACK_TAVRIN_PACKAGE_FILES "tavrin.exe|LICENSE.txt|README.txt|")
 
 set(CPACK_GENERATOR NSIS ZIP)
 set(CPACK_PACKAGE_NAME tavrin)

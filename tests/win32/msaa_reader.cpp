@@ -84,7 +84,7 @@ void CALLBACK onWinEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LON
 HWND findGrid()
 {
     const HWND form = FindWindowW(L"tavrin.TfrmMain.FFB5B8C6-A495-47DC-9F91-57378684EC07", nullptr);
-    return form && IsWindowVisible(form) ? FindWindowExW(form, nullptr, L"TDrawGrid", nullptr) : nullptr;
+    return form && IsWindowVisible(form) ? FindWindowExW(form, nullptr, L"tavrin.TDrawGrid", nullptr) : nullptr;
 }
 
 // Whether the grid has the keyboard focus of its thread.

@@ -16,8 +16,9 @@ set_tests_properties(windows_packages PROPERTIES FIXTURES_SETUP windows_packages
 
 # What the setup program meets besides tavrin: windows of tavrin's class or
 # of a common one in other programs (and, copied over tavrin.exe, a tavrin
-# that will not close), and a file held open by another program.
-foreach(helper window_stand_in file_holder)
+# that will not close or an older one), files held open by another program,
+# at once or the moment another file appears; and a folder's 8.3 name.
+foreach(helper window_stand_in file_holder short_name)
     add_executable(${helper} ${helper}.cpp)
     tavrin_setup_target(${helper})
     tavrin_link_statically(${helper})
@@ -30,8 +31,9 @@ add_test(NAME windows_setup
                  --setup ${CMAKE_BINARY_DIR}/tavrin-${PROJECT_VERSION}-win64.exe
                  --prefix ${CMAKE_CURRENT_BINARY_DIR}/setup-test-prefix --version ${PROJECT_VERSION}
                  --stand-in $<TARGET_FILE:window_stand_in> --holder $<TARGET_FILE:file_holder>
+                 --short-name $<TARGET_FILE:short_name>
                  --wine ${WINE} --wineserver ${WINESERVER} --xvfb ${XVFB} --xdotool ${XDOTOOL} --xprop ${XPROP} --import ${IMPORT})
-set_tests_properties(windows_setup PROPERTIES FIXTURES_REQUIRED windows_packages RUN_SERIAL TRUE TIMEOUT 600)
+set_tests_properties(windows_setup PROPERTIES FIXTURES_REQUIRED windows_packages RUN_SERIAL TRUE TIMEOUT 900)
 
 # The setup program and the ZIP built twice, as two machines would (other
 # folders, umask, time zone, locale and time), must be the same bytes, with

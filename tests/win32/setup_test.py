@@ -21,10 +21,19 @@ Wine prefix of its own:
 - just for the current user (/CurrentUser) the same goes into the user's own
   programs folder, Start menu and registry (HKCU), nothing into Program
   Files or HKLM, and an upgrade without a switch keeps that mode and folder;
+- the previous release's running copy (a "TfrmMain" window in a process
+  running the installed tavrin.exe) is closed on upgrade; an undo that
+  fails ends with 6 and keeps the original aside for the next run to put
+  back; while one setup runs, another and the uninstaller end with 5;
 - into a folder given with /D=, installed once more over it (the same folder
   again), then moved with /D= to another folder (the old one goes; a move
   failing half-way is undone), and uninstalled through the entry's
-  QuietUninstallString."""
+  QuietUninstallString;
+- one folder under other names (8.3, ".", "..", a link) is upgraded and
+  uninstalled in place, /D= inside or around it refused (3), an edited
+  entry, a stray uninstaller and a gone entry end with 7;
+- the user's files of the package's names, an invalid /D= and the user's
+  own shortcut stop setup before it changes anything (3)."""
 import argparse
 import getpass
 import os
@@ -49,7 +58,7 @@ INSTALLED_FILES = {"tavrin.exe", "LICENSE.txt", "README.txt", "Uninstall.exe"}
 TAVRIN_WINDOW_CLASS = "tavrin.TfrmMain.FFB5B8C6-A495-47DC-9F91-57378684EC07"
 FOREIGN_WINDOW_CLASS = "TfrmMain"
 # The setup's exit statuses.
-DONE, CANCELLED, NOT_CLOSED, FILE_BLOCKED = 0, 1, 2, 3
+DONE, CANCELLED, NOT_CLOSED, FILE_BLOCKED, BUSY, NOT_PUT_BACK, NOT_REGISTERED = 0, 1, 2, 3, 5, 6, 7
 
 
 class Mode:
@@ -423,18 +432,29 @@ class StandIn:
 
 
 class HeldFile:
-    """file_holder.exe holding a file open, sharing nothing, until ended."""
+    """file_holder.exe holding a file open, sharing nothing, until ended.
+    With a trigger, it takes the files the moment the trigger file appears:
+    the constructor returns once it waits, held() tells whether it got them."""
 
-    def __init__(self, session, path):
-        self.process = subprocess.Popen([session.args.wine, session.args.holder, path], env=session.env,
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                        bufsize=0)
-        ready = select.select([self.process.stdout], [], [], 60)[0]
-        line = self.process.stdout.readline() if ready else b""
-        if not line.startswith(b"held"):
+    def __init__(self, session, path, when=None, *more):
+        command = [session.args.wine, session.args.holder, path] + (["--when", when, *more] if when else [])
+        self.process = subprocess.Popen(command, env=session.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, bufsize=0)
+        line = self.said()
+        if not line.startswith(b"waiting" if when else b"held"):
             end(self.process)
-        expect(line.startswith(b"held"), f"another program holds {path} open, sharing nothing",
-               line.decode(errors="replace").strip())
+        if when:
+            expect(line.startswith(b"waiting"), f"another program waits for {when} to take {path}")
+        else:
+            expect(line.startswith(b"held"), f"another program holds {path} open, sharing nothing",
+                   line.decode(errors="replace").strip())
+
+    def said(self, seconds=60):
+        ready = select.select([self.process.stdout], [], [], seconds)[0]
+        return self.process.stdout.readline() if ready else b""
+
+    def held(self):
+        return self.said(5).startswith(b"held")
 
     def end(self):
         self.process.stdin.close()
@@ -606,7 +626,7 @@ def check_failures_change_nothing(session, mode):
         finally:
             unclosable.end()
 
-        elsewhere = StandIn(session, folder + "\\tavrin.exe", FOREIGN_WINDOW_CLASS)
+        elsewhere = StandIn(session, folder + "\\tavrin.exe", FOREIGN_WINDOW_CLASS, "hidden")
         try:
             check_failure(session, mode, "a tavrin.exe running elsewhere", FILE_BLOCKED)
             expect(not elsewhere.asked_to_close() and elsewhere.running(), "the tavrin.exe running elsewhere runs on")
@@ -624,22 +644,344 @@ def check_failures_change_nothing(session, mode):
         program_file.write_bytes(shipped)
 
 
+class ProgramsFolderAFile:
+    """The Start menu's programs folder of a mode replaced by a file while
+    in use, so that no shortcut can be written there: a failure that comes
+    only once every new file is in place."""
+
+    def __init__(self, session, mode):
+        self.programs = session.drive_c / mode.start_menu
+        self.saved = self.programs.with_name("Programs.saved")
+
+    def __enter__(self):
+        self.programs.rename(self.saved)
+        self.programs.write_bytes(b"")
+
+    def __exit__(self, *_):
+        self.programs.unlink()
+        self.saved.rename(self.programs)
+
+
 def check_failed_move_undone(session, folder, new_folder):
-    """A move that fails once every file is in the new folder: a file in
-    the old folder has the name of the one the old files are set aside in.
-    Setup ends with status 3, the new folder is gone again, and the copy in
-    the old folder is as it was."""
-    blocker = session.unix_path(folder) / "~setup.old"
-    blocker.write_bytes(b"a file of the user's")
+    """A move that fails once every file is in the new folder (no shortcut
+    can be written). Setup ends with status 3, the new folder is gone again,
+    and the copy in the old folder is as it was."""
     copy = InstalledCopy(session, ALL_USERS, folder)
-    result = session.wine(session.args.setup, "/S", *("/D=" + new_folder).split(" "))
+    with ProgramsFolderAFile(session, ALL_USERS):
+        result = session.wine(session.args.setup, "/S", *("/D=" + new_folder).split(" "))
     expect(result.returncode == FILE_BLOCKED, f"a move that fails half-way ends with status {FILE_BLOCKED}",
            f"status {result.returncode}")
     changed = copy.changed()
     expect(not changed and not session.unix_path(new_folder).exists(),
            f"{new_folder} is gone again; the installed files, shortcut and entry are as they were",
            changed or f"{new_folder} is there")
-    blocker.unlink()
+
+
+def run_setup(session, *switches, folder=None):
+    """Silent setup, /D= last as typed at a prompt: its exit status."""
+    words = ("/D=" + folder).split(" ") if folder else []
+    return session.wine(session.args.setup, "/S", *switches, *words).returncode
+
+
+def check_undo_that_fails(session, mode, version):
+    """An upgrade that fails once the new files are in place, while another
+    program (a virus scanner, say) takes hold of the shortcut and of the
+    old tavrin.exe's copy set aside the moment it is there: the shortcut
+    cannot be written, and putting the old tavrin.exe back fails. Setup
+    ends with status 6 and keeps the original in ~setup.old; the next run,
+    even one that then fails on a held file, puts it back first."""
+    folder = mode.folder
+    shipped = session.installed_files(folder)
+    mark_as_older_copy(session, folder)
+    older = (session.unix_path(folder) / "tavrin.exe").read_bytes()
+    aside = session.unix_path(folder) / "~setup.old" / "tavrin.exe"
+    shortcut = "C:\\" + str(mode.start_menu / "tavrin.lnk").replace("/", "\\")
+    # The moment the old tavrin.exe's copy is set aside, the shortcut and
+    # that copy are taken, while setup copies a large old Uninstall.exe.
+    aside_name = folder + "\\~setup.old\\tavrin.exe"
+    (session.unix_path(folder) / "Uninstall.exe").write_bytes(shipped["Uninstall.exe"] + bytes(64 << 20))
+    holder = HeldFile(session, shortcut, aside_name, aside_name)
+    try:
+        status = run_setup(session)
+        expect(holder.held(), "another program took the shortcut and the new tavrin.exe in time")
+        expect(status == NOT_PUT_BACK, f"an undo that fails ends with status {NOT_PUT_BACK}", f"status {status}")
+        expect(aside.is_file() and aside.read_bytes() == older, "the original tavrin.exe waits in ~setup.old")
+    finally:
+        holder.end()
+    holder = HeldFile(session, folder + "\\LICENSE.txt")
+    try:
+        status = run_setup(session)
+    finally:
+        holder.end()
+    program = session.unix_path(folder) / "tavrin.exe"
+    expect(status == FILE_BLOCKED and program.read_bytes() == older and not aside.parent.exists(),
+           "the next setup put the original back first, then stopped at the held LICENSE.txt",
+           f"status {status}, ~setup.old {'there' if aside.parent.exists() else 'gone'}")
+    expect(run_setup(session) == DONE, "then setup /S succeeds")
+    expect(session.installed_files(folder) == shipped, "the new files are in place")
+    check_installed(session, mode, version)
+
+
+# The package's files in the order setup replaces them.
+PACKAGE_ORDER = ["tavrin.exe", "LICENSE.txt", "README.txt", "Uninstall.exe"]
+
+
+def check_stopped_runs_recovered(session, mode, version):
+    """What an upgrade or uninstall killed after each of its steps leaves in
+    the folder, laid out as it would be: after unpacking, with half of the
+    files replaced (copies of the old ones set aside), with all replaced,
+    and an uninstall with every file but the uninstaller set aside. The
+    entry's uninstaller is always there: started as Apps & features does,
+    it removes everything; the next setup puts the originals back and
+    upgrades, leaving nothing else in the folder."""
+    folder = mode.folder
+    path = session.unix_path(folder)
+    shipped = session.installed_files(folder)
+    older = {name: data + OLD_COPY_MARK for name, data in shipped.items()}
+    # Per file: (in place, set aside, unpacked); None: not there.
+    upgrade_states = {
+        "unpacking": [(older, None, shipped)] * 2 + [(older, None, None)] * 2,
+        "half the files replaced": [(shipped, older, None)] * 2 + [(older, None, shipped)] * 2,
+        "every file replaced": [(shipped, older, None)] * 4,
+    }
+    uninstall_state = [(None, shipped, None)] * 3 + [(shipped, None, None)]
+
+    def lay_out(state):
+        for folder_name in ("~setup.old", "~setup.new"):
+            (path / folder_name).mkdir(exist_ok=True)
+        for name, versions in zip(PACKAGE_ORDER, state):
+            for where, files in zip((path, path / "~setup.old", path / "~setup.new"), versions):
+                if files:
+                    (where / name).write_bytes(files[name])
+                elif (where / name).exists():
+                    (where / name).unlink()
+
+    for what, state in upgrade_states.items():
+        lay_out(state)
+        status = run_setup(session)
+        expect(status == DONE and session.installed_files(folder) == shipped,
+               f"after an upgrade stopped at {what}, setup /S puts the originals back and upgrades",
+               f"status {status}, {sorted(session.installed_files(folder))}")
+    for what, state in (("an upgrade stopped at half the files replaced", upgrade_states["half the files replaced"]),
+                        ("an uninstall stopped with its files set aside", uninstall_state)):
+        lay_out(state)
+        entry = session.uninstall_entry(mode)
+        print(f"      {what}:", flush=True)
+        check_uninstalled(session, mode, entry["QuietUninstallString"][1], folder)
+        expect(run_setup(session) == DONE, "setup /S installs it again")
+    check_installed(session, mode, version)
+
+
+def check_previous_release_closed(session, mode):
+    """The release before this one has a main window of class "TfrmMain":
+    setup finds it by its process running the installed tavrin.exe, closes
+    it and replaces it (status 0)."""
+    folder = mode.folder
+    program_file = session.unix_path(folder) / "tavrin.exe"
+    shipped = session.installed_files(folder)
+    program_file.write_bytes(Path(session.args.stand_in).read_bytes())
+    previous = StandIn(session, folder + "\\tavrin.exe", FOREIGN_WINDOW_CLASS)
+    try:
+        status = run_setup(session)
+        expect(status == DONE, "setup /S over the previous release's running copy succeeds", f"status {status}")
+        expect(previous.asked_to_close() and exit_status(previous.process) == 0,
+               "the previous release's TfrmMain window was closed and its process ended")
+    finally:
+        previous.end()
+    expect(session.installed_files(folder) == shipped, "the new tavrin.exe is in place")
+
+
+def check_one_at_a_time(session, mode):
+    """While a setup runs (by hand, on its first page), another setup and
+    the uninstaller end at once with status 5, changing nothing."""
+    folder = mode.folder
+    copy = InstalledCopy(session, mode, folder)
+    running = subprocess.Popen([session.args.wine, session.args.setup], env=session.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.monotonic() + 60
+        while not visible_windows(session, "^tavrin Setup") and time.monotonic() < deadline:
+            time.sleep(0.2)
+        expect(visible_windows(session, "^tavrin Setup"), "a setup run by hand shows its first page")
+        for program, switches in ((session.args.setup, ["/S"]),
+                                  (folder + "\\Uninstall.exe", ["/S", *("_?=" + folder).split(" ")])):
+            status = session.wine(program, *switches).returncode
+            expect(status == BUSY, f"meanwhile {Path(program.replace(chr(92), '/')).name} /S ends with status {BUSY}",
+                   f"status {status}")
+        changed = copy.changed()
+        expect(not changed, "the installed files, shortcut and entry are as they were", changed)
+    finally:
+        end(running)
+        session.settle()
+
+
+def short_name(session, path):
+    said = session.wine(session.args.short_name, path)
+    expect(said.returncode == 0, f"{path} has an 8.3 name", said.stdout.strip())
+    return said.stdout.strip()
+
+
+def check_folder_identity(session, version):
+    """A copy in a folder with a long name is upgraded in place whatever
+    /D= calls the folder: its 8.3 name, doubled backslashes, "." or "..",
+    a link to it; the entry keeps the folder's first name. A tavrin started
+    under the link's name is closed as the installed one. /D= inside the
+    folder or around it is refused with status 3; an entry whose folder was
+    edited by hand, and an uninstaller run against another folder, with 7,
+    the other folder's files of the package's names untouched. The
+    uninstaller run once the entry is gone ends with 7, not 4, removing
+    nothing; run under the 8.3 name, it removes the copy."""
+    folder = r"C:\Long Folder Name\tavrin"
+    session.unix_path(folder).parent.mkdir()
+    expect(run_setup(session, folder=folder) == DONE, f"setup /S /D={folder} succeeds")
+    shipped = session.installed_files(folder)
+    short = short_name(session, r"C:\Long Folder Name") + r"\tavrin"
+    link = r"C:\Linked Folder"
+    session.unix_path(link).symlink_to(session.unix_path(folder))
+    for alias in (short, r"C:\Long Folder Name\\tavrin", r"C:\Long Folder Name\.\tavrin",
+                  r"C:\Long Folder Name\tavrin\..\tavrin", link):
+        mark_as_older_copy(session, folder)
+        running = start_program(session, link)[0] if alias == link else None
+        try:
+            status = run_setup(session, folder=alias)
+            expect(status == DONE, f"setup /S /D={alias} succeeds", f"status {status}")
+            if running:
+                expect(exit_status(running) == 0, f"the tavrin started as {link}\\tavrin.exe was closed",
+                       f"status {exit_status(running, 0)}")
+        finally:
+            if running:
+                end(running)
+        expect(session.installed_files(folder) == shipped, f"the new files replaced the old ones in {folder}")
+        check_installed(session, ALL_USERS, version, folder)
+
+    copy = InstalledCopy(session, ALL_USERS, folder)
+    for chosen in (folder + r"\sub", short + r"\sub", link + r"\sub", r"C:\Long Folder Name", "C:\\"):
+        status = run_setup(session, folder=chosen)
+        changed = copy.changed()
+        expect(status == FILE_BLOCKED and not changed, f"setup /S /D={chosen}, inside the installed folder or "
+                                                       f"around it, ends with status {FILE_BLOCKED}, nothing changed",
+               f"status {status}, changed: {changed}")
+
+    other = r"C:\Other App"
+    other_files = {"LICENSE.txt": b"another program's licence", "README.txt": b"another program's text"}
+    session.unix_path(other).mkdir()
+    for name, data in other_files.items():
+        (session.unix_path(other) / name).write_bytes(data)
+    shutil.copy(session.unix_path(folder) / "Uninstall.exe", session.unix_path(other))
+    other_files = session.installed_files(other)
+    key = "HKLM\\" + UNINSTALL_KEY
+    entry_file = session.unix_path(r"C:\entry.reg")
+    session.wine("reg", "export", key, r"C:\entry.reg")
+    stray_runs = [(other + r"\Uninstall.exe", ["/S", "_?=" + other]), (folder + r"\Uninstall.exe", ["/S", "_?=" + other])]
+    for what, change, runs in (
+            ("an uninstaller run against another folder", None, stray_runs),
+            ("an entry whose folder was edited", ["reg", "add", key, "/v", "InstallLocation", "/d", other, "/f"],
+             [(session.args.setup, ["/S"]), (folder + r"\Uninstall.exe", ["/S", "_?=" + folder])]),
+            ("the entry gone", ["reg", "delete", key, "/f"], [(folder + r"\Uninstall.exe", ["/S", "_?=" + folder])])):
+        if change:
+            session.wine(*change)
+        for program, switches in runs:
+            status = session.wine(program, *[word for switch in switches for word in switch.split(" ")]).returncode
+            expect(status == NOT_REGISTERED, f"{what}: {program} {' '.join(switches)} ends with status "
+                                             f"{NOT_REGISTERED}", f"status {status}")
+        session.wine("reg", "import", r"C:\entry.reg")
+        changed = copy.changed()
+        expect(not changed and session.installed_files(other) == other_files,
+               f"{what}: the installed copy and {other} are as they were", changed)
+    entry_file.unlink()
+    shutil.rmtree(session.unix_path(other))
+    check_uninstalled(session, ALL_USERS, f'"{short}\\Uninstall.exe" /S', folder)
+    session.unix_path(link).unlink()
+
+
+def check_users_files_kept(session):
+    """A file of the user's with one of the package's names, or a folder of
+    the staging folders' names, in the folder /D= names: setup installs
+    nothing there (status 3), nor moves a copy there, and leaves it byte for
+    byte as it was; nor does a first install overwrite the user's own
+    tavrin.lnk. A folder there before tavrin stays when it is uninstalled,
+    even empty; one that held a file of the user's: tavrin goes in beside
+    it and, moved away or uninstalled, leaves file and folder. An
+    invalid /D= (a drive that is not there, a relative path, a file) ends
+    with status 3, nothing installed anywhere."""
+    cases = {name: rf"C:\Case {number}" for number, name in
+             enumerate(["tavrin.exe", "LICENSE.txt", "README.txt", "Uninstall.exe", "~setup.old"])}
+    kept = {}
+    for name, folder in cases.items():
+        path = session.unix_path(folder)
+        path.mkdir()
+        (path / "notes.txt").write_bytes(b"the user's notes")
+        if name.startswith("~"):
+            (path / name).mkdir()
+            (path / name / "tavrin.exe").write_bytes(b"the user's file in a folder of theirs")
+        else:
+            (path / name).write_bytes(b"the user's own " + name.encode())
+        kept[folder] = {p.relative_to(path): p.read_bytes() if p.is_file() else None for p in path.rglob("*")}
+
+    def unchanged(folder):
+        path = session.unix_path(folder)
+        return {p.relative_to(path): p.read_bytes() if p.is_file() else None for p in path.rglob("*")} == kept[folder]
+
+    def nothing_installed():
+        return (session.uninstall_entry(ALL_USERS) is None and session.uninstall_entry(CURRENT_USER) is None
+                and not session.unix_path(ALL_USERS.folder).exists()
+                and not any((session.drive_c / mode.start_menu / "tavrin.lnk").exists()
+                            for mode in (ALL_USERS, CURRENT_USER)))
+
+    for name, folder in cases.items():
+        status = run_setup(session, folder=folder)
+        expect(status == FILE_BLOCKED and unchanged(folder) and nothing_installed(),
+               f"setup /S /D= a folder with the user's {name} ends with status {FILE_BLOCKED}, nothing changed",
+               f"status {status}")
+    for folder in ("Q:\\Tools\\tavrin", "Tools\\tavrin", cases["README.txt"] + "\\README.txt"):
+        status = run_setup(session, folder=folder)
+        expect(status == FILE_BLOCKED and nothing_installed(),
+               f"setup /S /D={folder}, no folder to install into, ends with status {FILE_BLOCKED}, nothing installed",
+               f"status {status}")
+    users_shortcut = session.drive_c / CURRENT_USER.start_menu / "tavrin.lnk"
+    users_shortcut.write_bytes(b"the user's own shortcut")
+    status = run_setup(session, "/CurrentUser")
+    expect(status == FILE_BLOCKED and users_shortcut.read_bytes() == b"the user's own shortcut"
+           and session.uninstall_entry(CURRENT_USER) is None,
+           f"setup /S /CurrentUser over the user's own tavrin.lnk ends with status {FILE_BLOCKED}, nothing changed",
+           f"status {status}")
+    users_shortcut.unlink()
+
+    empty = r"C:\Empty Before"
+    session.unix_path(empty).mkdir()
+    expect(run_setup(session, folder=empty) == DONE, f"setup /S /D={empty}, an empty folder, succeeds")
+    entry = session.uninstall_entry(ALL_USERS)
+    session.wine(*entry["QuietUninstallString"][1].replace('"', "").rsplit(" ", 1))
+    session.settle()
+    empty_path = session.unix_path(empty)
+    expect(session.uninstall_entry(ALL_USERS) is None and empty_path.is_dir() and not any(empty_path.iterdir()),
+           f"uninstalled, {empty}, there before tavrin, stays, empty")
+    empty_path.rmdir()
+
+    own = r"C:\Own Folder"
+    session.unix_path(own).mkdir()
+    (session.unix_path(own) / "notes.txt").write_bytes(b"the user's notes")
+    expect(run_setup(session, folder=own) == DONE, f"setup /S /D={own}, a folder with the user's notes, succeeds")
+    expect(set(session.installed_files(own)) == INSTALLED_FILES | {"notes.txt"}, "tavrin went in beside the notes")
+    copy = InstalledCopy(session, ALL_USERS, own)
+    status = run_setup(session, folder=cases["README.txt"])
+    changed = copy.changed()
+    expect(status == FILE_BLOCKED and not changed and unchanged(cases["README.txt"]),
+           f"a move into a folder with the user's README.txt ends with status {FILE_BLOCKED}, nothing changed",
+           f"status {status} {changed}")
+    moved = r"C:\Moved Here\tavrin"
+    expect(run_setup(session, folder=moved) == DONE, f"setup /S /D={moved} moves tavrin")
+    entry = session.uninstall_entry(ALL_USERS)
+    expect(set(session.installed_files(moved)) == INSTALLED_FILES and entry["InstallLocation"][1] == moved,
+           f"tavrin is in {moved}, and the entry names it")
+    expect(session.installed_files(own) == {"notes.txt": b"the user's notes"}, f"{own} keeps the notes and only them")
+    expect(all(unchanged(folder) for folder in cases.values()), "every folder of the user's is as it was")
+    for folder in cases.values():
+        shutil.rmtree(session.unix_path(folder))
+    check_uninstalled(session, ALL_USERS, entry["QuietUninstallString"][1], moved)
+    expect(session.installed_files(own) == {"notes.txt": b"the user's notes"}, f"{own} and its notes stay")
+    for folder in (own, r"C:\Moved Here"):
+        shutil.rmtree(session.unix_path(folder))
 
 
 def check_uninstalled(session, mode, uninstall_command, folder, running=None, others=()):
@@ -671,7 +1013,7 @@ def check_uninstalled(session, mode, uninstall_command, folder, running=None, ot
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("setup", "stand-in", "holder", "prefix", "version", "wine", "wineserver", "xvfb", "xdotool",
+    for option in ("setup", "stand-in", "holder", "short-name", "prefix", "version", "wine", "wineserver", "xvfb", "xdotool",
                    "xprop", "import"):
         parser.add_argument("--" + option, required=True)
     args = parser.parse_args()
@@ -679,7 +1021,7 @@ def main():
     for tool in ("wine", "wineserver", "xvfb", "xdotool", "xprop", "import_"):
         if not shutil.which(getattr(args, tool)):
             sys.exit(f"{tool.rstrip('_')}: the tool is missing (the test command installs it)")
-    for program in (args.setup, args.stand_in, args.holder):
+    for program in (args.setup, args.stand_in, args.holder, args.short_name):
         if not Path(program).is_file():
             sys.exit(f"{program}: not built (cpack -G NSIS makes the setup program)")
 
@@ -700,6 +1042,10 @@ def main():
         check_installed(session, ALL_USERS, args.version)
         check_failures_change_nothing(session, ALL_USERS)
         check_installed(session, ALL_USERS, args.version)
+        check_previous_release_closed(session, ALL_USERS)
+        check_undo_that_fails(session, ALL_USERS, args.version)
+        check_one_at_a_time(session, ALL_USERS)
+        check_stopped_runs_recovered(session, ALL_USERS, args.version)
         others = [StandIn(session, args.stand_in, window_class)
                   for window_class in (TAVRIN_WINDOW_CLASS, FOREIGN_WINDOW_CLASS)]
         try:
@@ -751,6 +1097,12 @@ def main():
         for folder in (chosen_folder, moved_folder):
             parent = session.unix_path(folder).parent
             expect(not any(parent.iterdir()), f"{parent.name}, the chosen folder's parent, is left empty")
+
+        print("-- one folder under other names", flush=True)
+        check_folder_identity(session, args.version)
+
+        print("-- folders with the user's files", flush=True)
+        check_users_files_kept(session)
     except (Failure, XServerError) as failure:
         print(f"FAIL  {failure}\n      prefix kept for a look: {session.prefix}")
         session.stop()

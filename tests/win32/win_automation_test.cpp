@@ -155,7 +155,7 @@ TEST_F(AutomationTest, EveryElementPassesTheCheckersRules)
     };
     check(root, "the table", table);
     // As Win32 controls give them: the window's class, Win32's framework.
-    EXPECT_EQ(root.text(UIA_ClassNamePropertyId), "TDrawGrid");
+    EXPECT_EQ(root.text(UIA_ClassNamePropertyId), "tavrin.TDrawGrid");
     EXPECT_EQ(root.text(UIA_FrameworkIdPropertyId), "Win32");
     EXPECT_EQ(root.text(UIA_HelpTextPropertyId),
               "80 × 24 Zellen in 16 Farben: Pfeiltasten, Bild auf und ab, Pos1 und Ende wählen eine Zelle und "

@@ -66,6 +66,9 @@ TEST_F(LayoutTest, ClientAreaLiesAtItsPlaceWithItsSize)
     EXPECT_EQ(clientOnScreen(hwnd()), (Rect{698, 142, 1236, 621}));
     EXPECT_EQ(textOf(hwnd()), L"tavrin");
     EXPECT_EQ(classOf(hwnd()), L"tavrin.TfrmMain.FFB5B8C6-A495-47DC-9F91-57378684EC07");
+    // The child windows' classes are tavrin's own too: screen readers show them.
+    EXPECT_EQ(classOf(grid()), L"tavrin.TDrawGrid");
+    EXPECT_EQ(classOf(GetDlgItem(hwnd(), TfrmMain::panelId)), L"tavrin.TPanel");
 }
 
 TEST_F(LayoutTest, DialogFrameWithCaptionAndCloseBoxOnly)

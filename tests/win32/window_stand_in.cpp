@@ -1,7 +1,9 @@
 // A stand-in for a program with a top-level window of a given class: for
 // tavrin's own class in a program that is not tavrin, for another program's
-// "TfrmMain", or, copied over tavrin.exe, for a tavrin that will not end.
-//   window_stand_in <window class> closes|ignores-close
+// "TfrmMain", or, copied over tavrin.exe, for a tavrin that will not end, an
+// older tavrin whose window has another class, or (its window hidden) a
+// tavrin running in another user's session, out of this desktop's sight.
+//   window_stand_in <window class> closes|ignores-close|hidden
 // A console program: it says on stdout when its window is up and each time
 // it is asked to close, so that a test knows whether anyone asked. It runs
 // until its window closes or it is killed.
@@ -37,8 +39,9 @@ LRESULT CALLBACK standInProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || (std::strcmp(argv[2], "closes") != 0 && std::strcmp(argv[2], "ignores-close") != 0)) {
-        std::fputs("usage: window_stand_in <window class> closes|ignores-close\n", stderr);
+    if (argc != 3 || (std::strcmp(argv[2], "closes") != 0 && std::strcmp(argv[2], "ignores-close") != 0 &&
+                      std::strcmp(argv[2], "hidden") != 0)) {
+        std::fputs("usage: window_stand_in <window class> closes|ignores-close|hidden\n", stderr);
         return 2;
     }
     const std::string name = argv[1];
@@ -57,7 +60,8 @@ int main(int argc, char** argv)
                                         100, 100, 400, 200, nullptr, nullptr, instance, nullptr);
     if (!window)
         return 1;
-    ShowWindow(window, SW_SHOWNORMAL);
+    if (std::strcmp(argv[2], "hidden") != 0)
+        ShowWindow(window, SW_SHOWNORMAL);
     std::printf("window %p\n", static_cast<void*>(window));
     std::fflush(stdout);
 

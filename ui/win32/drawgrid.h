@@ -20,7 +20,7 @@ class ReaderObjects;
 
 class DrawGrid final : private grid::GridCursor::Owner, private reader::GridAccess {
 public:
-    static constexpr wchar_t className[] = L"TDrawGrid";
+    static constexpr wchar_t className[] = L"tavrin.TDrawGrid";
     static void registerClass(HINSTANCE instance);
 
     explicit DrawGrid(grid::GridOwner& owner);

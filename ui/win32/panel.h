@@ -10,7 +10,7 @@ namespace tavrin::win32 {
 
 namespace panel {
 
-constexpr wchar_t className[] = L"TPanel";
+constexpr wchar_t className[] = L"tavrin.TPanel";
 void registerClass(HINSTANCE instance);
 HWND create(HWND parent, int id, const Rect& geometry);
 
