@@ -188,7 +188,7 @@ void AriaGrid::learnNames()
     std::string prefixes;
     for (int index = 0; index < reader::cellCount; ++index) {
         const grid::Cell cell = reader::cellOf(index);
-        const std::string name = reader_.cellName(index);
+        const std::string name = reader::GridReader::cellName(index);
         const std::size_t wordLength = std::strlen(palette::stateColourNames[A[cell.col + 1][cell.row + 1] & 15]);
         prefixes.append(name, 0, name.size() - std::min(wordLength, name.size()));
         prefixes += '\n';

@@ -208,7 +208,7 @@ void TfrmMain::drawCell(int aCol, int aRow, const Rect& aRect, grid::DrawState)
 // The buttons describe the animation's state: a reader hears it with each.
 void TfrmMain::tellAnimationState()
 {
-    AriaGrid::describeAnimation(animationEnabled() ? reader::animationRunning : reader::animationStopped);
+    AriaGrid::describeAnimation(reader::animationState(animationEnabled()));
 }
 
 }  // namespace tavrin::web

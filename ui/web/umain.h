@@ -67,7 +67,6 @@ private:
     // GridOwner
     void drawCell(int aCol, int aRow, const Rect& aRect, grid::DrawState aState) override;
     void selectCell(int aCol, int aRow, bool& CanSelect) override { SpielfeldSelectCell(aCol, aRow, CanSelect); }
-    std::string cellName(int aCol, int aRow) override { return FormHandlers::cellName(aCol, aRow); }
 
     void buildComponents();
     void listen();

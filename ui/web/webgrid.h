@@ -62,7 +62,6 @@ public:
     void focusGrid() override;
     void chooseCell(grid::Cell cell) override;
     Point clientOriginOnScreen() const override { return {0, 0}; }
-    std::string cellName(grid::Cell cell) const override { return owner_.cellName(cell.col, cell.row); }
 
 private:
     using Pixel = grid::GridPicture::Pixel;
