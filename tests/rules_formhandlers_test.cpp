@@ -237,6 +237,51 @@ INSTANTIATE_TEST_SUITE_P(Cells, SelectCell,
                          ::testing::Values(GridCell{0, 0}, GridCell{79, 0}, GridCell{0, 23}, GridCell{79, 23},
                                            GridCell{41, 6}));
 
+// What a click on each button of the bar leaves, by its place in the bar;
+// any other index is no button and does nothing.
+enum class FieldAfter { Same, Stepped, Empty, Refilled };
+
+struct ButtonCase {
+    const char* name;
+    int button;
+    bool running;
+    Steps steps;
+    FieldAfter field;
+};
+
+class ButtonClick : public HandlersTest, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(ButtonClick, RunsTheHandlerOfTheButtonAtItsPlace)
+{
+    const ButtonCase& c = GetParam();
+    controls.enabled = controls.armed = c.running;
+    putBlock(A);
+    const Raum before = copyOf(A);
+    handlers.buttonClick(c.button);
+    EXPECT_EQ(controls.steps, c.steps);
+    switch (c.field) {
+    case FieldAfter::Same: EXPECT_TRUE(same(A, before)); break;
+    case FieldAfter::Stepped: EXPECT_TRUE(same(A, stepped(before))); break;
+    case FieldAfter::Empty: EXPECT_TRUE(same(A, Raum{})); break;
+    case FieldAfter::Refilled:
+        EXPECT_FALSE(same(A, before));
+        EXPECT_FALSE(same(A, stepped(before)));
+        EXPECT_FALSE(same(A, Raum{}));
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bar, ButtonClick,
+    ::testing::Values(ButtonCase{"first_steps", 0, false, {"repaint"}, FieldAfter::Stepped},
+                      ButtonCase{"second_starts", 1, false, {"enable"}, FieldAfter::Same},
+                      ButtonCase{"third_stops", 2, true, {"disable", "repaint"}, FieldAfter::Same},
+                      ButtonCase{"fourth_clears", 3, false, {"repaint"}, FieldAfter::Empty},
+                      ButtonCase{"fifth_fills_at_random", 4, false, {"repaint"}, FieldAfter::Refilled},
+                      ButtonCase{"before_the_first_is_none", -1, true, {}, FieldAfter::Same},
+                      ButtonCase{"after_the_last_is_none", 5, true, {}, FieldAfter::Same}),
+    [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
+
 TEST_F(HandlersTest, FormCloseDisablesFirstThenFreesTheRingsOnlyOnce)
 {
     bool ringsAtDisable = false;

@@ -1,5 +1,6 @@
 #include "formhandlers.h"
 
+#include "formlayout.h"
 #include "palette.h"
 #include "unittavrin.h"
 
@@ -81,6 +82,18 @@ void FormHandlers::SpielfeldSelectCell(int aCol, int aRow, bool&)
         return;
     cell = 7;
     wakeIfResting();
+}
+
+void FormHandlers::buttonClick(int button)
+{
+    switch (button) {
+    case layout::btnNext: Auswerten(); break;
+    case layout::btnStart: btnStartClick(); break;
+    case layout::btnStopp: btnStoppClick(); break;
+    case layout::btnLeer: btnLeerClick(); break;
+    case layout::btnZufall: btnZufallClick(); break;
+    default: break;
+    }
 }
 
 void FormHandlers::wakeIfResting()

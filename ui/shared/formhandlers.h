@@ -50,6 +50,9 @@ public:
     void btnLeerClick();
     void btnZufallClick();
     void SpielfeldSelectCell(int aCol, int aRow, bool& CanSelect);
+    // What a click on the button with tavrin::layout's index (btnNext to
+    // btnZufall) does; any other index does nothing.
+    void buttonClick(int button);
 
     // Follows from the core's anchors: true from FormCreate to FormClose.
     bool ringsBuilt() const;

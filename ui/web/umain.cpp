@@ -141,14 +141,9 @@ void TfrmMain::buttonFocusLost(int button)
 
 void TfrmMain::click(int button)
 {
-    switch (button) {
-    case layout::btnNext: Auswerten(); break;
-    case layout::btnStart: btnStartClick(); break;
-    case layout::btnStopp: btnStoppClick(); break;
-    case layout::btnLeer: btnLeerClick(); break;
-    case layout::btnZufall: btnZufallClick(); break;
-    default: return;
-    }
+    if (button < 0 || button >= layout::buttonCount)
+        return;
+    handlers_.buttonClick(button);
     tellAnimationState();
 }
 

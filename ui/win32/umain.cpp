@@ -230,22 +230,11 @@ void TfrmMain::OnCommand(HWND, int id, HWND, UINT code)
 {
     const int button = id - firstButtonId;
     if (code == BN_CLICKED && button >= 0 && button < layout::buttonCount) {
-        clickButton(button);
+        handlers_.buttonClick(button);
         tellCommandDone(button);
     }
 }
 
-void TfrmMain::clickButton(int button)
-{
-    switch (button) {
-    case layout::btnNext: Auswerten(); break;
-    case layout::btnStart: btnStartClick(); break;
-    case layout::btnStopp: btnStoppClick(); break;
-    case layout::btnLeer: btnLeerClick(); break;
-    case layout::btnZufall: btnZufallClick(); break;
-    default: break;
-    }
-}
 
 // After a command, however it was given (mouse, Enter, access letter);
 // never on a tick: the buttons describe the animation's state, and UI

@@ -81,7 +81,6 @@ private:
     void OnPrintClient(HWND hwnd, HDC dc);
 
     bool createControls(HWND hwnd);
-    void clickButton(int button);
     void tellCommandDone(int button);
     void closeForm(HWND hwnd);
 
