@@ -201,7 +201,7 @@ void AriaGrid::learnNames()
     aria_learn_names(prefixes.c_str(), words.c_str());
 }
 
-void AriaGrid::refresh(const Rect&) { aria_settle_soon(); }
+void AriaGrid::fieldChanged() { aria_settle_soon(); }
 
 void AriaGrid::settleNames()
 {

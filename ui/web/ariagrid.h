@@ -37,12 +37,12 @@ public:
     AriaGrid(const AriaGrid&) = delete;
     AriaGrid& operator=(const AriaGrid&) = delete;
 
-    // The field may have changed (in a client rectangle, or anywhere: a
-    // tick copies the new generation after painting the old one). Once the
-    // event being handled is done, every cell whose name has changed since
-    // it was last set is renamed, in one call; the others are left alone,
-    // so that a reader hears of no cell that is as it was.
-    void refresh(const Rect& clientArea);
+    // The field may have changed (a tick copies the new generation after
+    // painting the old one, a mark changes one cell). Once the event being
+    // handled is done, every cell whose name has changed since it was last
+    // set is renamed, in one call; the others are left alone, so that a
+    // reader hears of no cell that is as it was.
+    void fieldChanged();
     // Renames the cells whose names have changed, now.
     void settleNames();
 

@@ -141,7 +141,7 @@ void WebGrid::repaintNow()
     // The field may have changed where the picture did not (a step paints
     // the generation it started from): the names follow the field.
     if (aria_)
-        aria_->refresh(grid::allCells);
+        aria_->fieldChanged();
 }
 
 void WebGrid::selectCell(grid::Cell cell, bool& canSelect)
@@ -149,7 +149,7 @@ void WebGrid::selectCell(grid::Cell cell, bool& canSelect)
     owner_.selectCell(cell.col, cell.row, canSelect);
     // Marked, though the picture may show it only later.
     if (aria_)
-        aria_->refresh(grid::cellRect(cell));
+        aria_->fieldChanged();
 }
 
 void WebGrid::paintInvalid()
@@ -166,11 +166,8 @@ void WebGrid::paintParts(const std::vector<Rect>& parts, bool scattered)
     invalid_ = parts;  // the region, while the picture asks for it
     picture_.paint(*this, drawing(), parts, scattered, true);
     invalid_.clear();
-    for (const Rect& part : parts) {
+    for (const Rect& part : parts)
         show(part);
-        if (aria_)
-            aria_->refresh(part);
-    }
 }
 
 // ---- the picture's screen
