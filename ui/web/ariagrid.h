@@ -18,8 +18,8 @@ public:
     // What the grid reports back to the field.
     class Listener {
     public:
-        // A cell was clicked with no pointer press before it: a reader's
-        // "activate".
+        // A cell was clicked by no pointer (the pointer's own click follows
+        // a press that marked already): a reader's "activate".
         virtual void readerClickedCell(int index) = 0;
         // The focus came into the grid from outside it, or left it.
         virtual void focusEntered() = 0;
@@ -57,6 +57,9 @@ public:
 
     // The buttons describe whether the animation runs ("Animation läuft").
     static void describeAnimation(const char* state);
+    // The button bar (the element with the id panelId), named and described
+    // as the reader model says.
+    static void nameButtonBar(const char* panelId);
 
 private:
     static constexpr int stateCount = 16;

@@ -112,6 +112,7 @@ void TfrmMain::buildComponents()
     page::buildWindow();
     for (const layout::Button& button : layout::buttons)
         page::addButton(button.name, button.caption, button.geometry);
+    AriaGrid::nameButtonBar(page::panelId);
     page::focusButton(layout::btnNext);
     page::fitToWidth();
     tmrAnimation_.onTick([this] { Auswerten(); });
