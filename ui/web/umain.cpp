@@ -97,6 +97,7 @@ void TfrmMain::showToReaders()
 {
     Spielfeld_.createReaderGrid();
     listen();
+    page::passFocusToButton(layout::btnNext);
 }
 
 TfrmMain::~TfrmMain()
@@ -113,7 +114,7 @@ void TfrmMain::buildComponents()
     for (const layout::Button& button : layout::buttons)
         page::addButton(button.name, button.caption, button.geometry);
     AriaGrid::nameButtonBar(page::panelId);
-    page::focusButton(layout::btnNext);
+    page::holdFocusInBar();
     page::fitToWidth();
     tmrAnimation_.onTick([this] { Auswerten(); });
     enableAnimation();
