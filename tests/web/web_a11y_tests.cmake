@@ -14,3 +14,10 @@ set_tests_properties(web_orca_test PROPERTIES RUN_SERIAL TRUE TIMEOUT 900 LABELS
 
 # The page in Firefox ESR, through WebDriver BiDi.
 tavrin_web_test(web_firefox_test $<TARGET_FILE:tavrin>)
+
+# The page in WebKit (WebKitGTK's MiniBrowser) read through AT-SPI, on an X
+# server, session bus and accessibility bus of the test's own.
+add_test(NAME web_webkit_atspi_test
+         COMMAND dbus-run-session -- ${TAVRIN_WEB_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/web_webkit_atspi_test.py
+                 $<TARGET_FILE:tavrin>)
+set_tests_properties(web_webkit_atspi_test PROPERTIES TIMEOUT 300 LABELS web)

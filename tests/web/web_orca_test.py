@@ -67,6 +67,17 @@ def main(desktop):
         sent = desktop.key(*keys)
         return desktop.wait_spoken(until, seconds, quiet), sent
 
+    def mode_after(keys, name, focus_mode):
+        """Presses keys that switch Orca's mode; what Orca said until it
+        said the mode's name or its record shows the mode (it says nothing
+        while it counts the page as loading, as it may on a busy machine),
+        and whether the mode came."""
+        desktop.mark()
+        desktop.key(*keys)
+        record = f"_inFocusMode: {focus_mode}"
+        reached = desktop.wait_spoken(lambda t: name in t or any(record in line for line in desktop.lines()), LIMIT)
+        return reached, name in reached or any(record in line for line in desktop.lines())
+
     def when(text):
         return next((at for at, said in desktop.spoken() if said == text), None)
 
@@ -130,8 +141,8 @@ def main(desktop):
 
     # Browse mode (Orca+A): Down goes on line by line; a row of the field is
     # read cell by cell, each in the field's colour.
-    said, _ = say(["Insert+a"], lambda t: "Browse mode" in t)
-    check("Browse mode" in said, f"Orca+A: browse mode; heard {said}")
+    said, browsing = mode_after(["Insert+a"], "Browse mode", False)
+    check(browsing, f"Orca+A: browse mode; heard {said}")
     row_read = []
     for _ in range(3):
         said, _ = say(["Down"], lambda t: len(cells_in(t)) >= 80)
@@ -144,8 +155,8 @@ def main(desktop):
     check(row_read and row_read == expected,
           f"browse mode reads row {row + 1} cell by cell in its colours; heard {len(row_read)} cells, "
           f"first difference {next((f'{a!r} for {b!r}' for a, b in zip(row_read, expected) if a != b), 'none')}")
-    said, _ = say(["Insert+a"], lambda t: "Focus mode" in t)
-    check("Focus mode" in said, f"Orca+A again: focus mode; heard {said}")
+    said, focusing = mode_after(["Insert+a"], "Focus mode", True)
+    check(focusing, f"Orca+A again: focus mode; heard {said}")
     expected = model.cell_name(3, 0, 7)
     said, _ = say(["Right"], lambda t: expected in t)
     check(cells_in(said) == [expected], f"and the keys move the mark again: {said[:2]}")

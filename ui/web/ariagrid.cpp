@@ -44,7 +44,7 @@ EMSCRIPTEN_KEEPALIVE void tavrin_aria_focus(int entered)
 // The rows and cells. A reader's "activate" is a click that no pointer press
 // of its own came before; the pointer's own click is left alone, as its
 // press has marked already.
-EM_JS(void, aria_build, (const char* parentId, const char* gridName, const char* gridDescription, int rows,
+EM_JS(void, aria_build, (const char* parentId, const char* gridName, const char* descriptionId, int rows,
                          int columns),
 {
     const parent = document.getElementById(UTF8ToString(parentId));
@@ -52,7 +52,7 @@ EM_JS(void, aria_build, (const char* parentId, const char* gridName, const char*
     grid.id = 'ariagrid';
     grid.setAttribute('role', 'grid');
     grid.setAttribute('aria-label', UTF8ToString(gridName));
-    grid.setAttribute('aria-description', UTF8ToString(gridDescription));
+    grid.setAttribute('aria-describedby', UTF8ToString(descriptionId));
     grid.setAttribute('aria-rowcount', String(rows));
     grid.setAttribute('aria-colcount', String(columns));
     const cells = [];
@@ -177,23 +177,39 @@ EM_JS(int, aria_has_focus, (),
     return grid && grid.contains(document.activeElement) ? 1 : 0;
 });
 
-EM_JS(void, aria_describe_buttons, (const char* state),
+// A description is a hidden element's text that the described elements
+// point to (aria-describedby): every engine reads that, WebKit no
+// aria-description. key names the element (id "tavrin-" + key).
+EM_JS(void, aria_set_description, (const char* key, const char* text),
 {
-    const text = UTF8ToString(state);
+    const id = 'tavrin-' + UTF8ToString(key);
+    let holder = document.getElementById(id);
+    if (!holder) {
+        holder = document.createElement('div');
+        holder.id = id;
+        holder.hidden = true;
+        document.body.appendChild(holder);
+    }
+    const value = UTF8ToString(text);
+    if (holder.textContent !== value)
+        holder.textContent = value;
+});
+
+EM_JS(void, aria_describe_buttons, (),
+{
     for (const button of document.querySelectorAll('#pnlBottom button'))
-        if (button.getAttribute('aria-description') !== text)
-            button.setAttribute('aria-description', text);
+        button.setAttribute('aria-describedby', 'tavrin-animation');
 });
 
 // The button bar as the desktop's: a named toolbar. A reader that finds
 // the focus on one of its buttons stays with that button (a control to
 // use, not a document to read aloud) and the keys reach the page.
-EM_JS(void, aria_name_bar, (const char* panelId, const char* name, const char* description),
+EM_JS(void, aria_name_bar, (const char* panelId, const char* name),
 {
     const bar = document.getElementById(UTF8ToString(panelId));
     bar.setAttribute('role', 'toolbar');
     bar.setAttribute('aria-label', UTF8ToString(name));
-    bar.setAttribute('aria-description', UTF8ToString(description));
+    bar.setAttribute('aria-describedby', 'tavrin-bar');
 });
 
 namespace tavrin::web {
@@ -205,7 +221,8 @@ AriaGrid::AriaGrid(const char* parentId, reader::GridReader& reader, Listener& g
     std::memset(named_.bytes, 0xFF, sizeof named_.bytes);
     listener = &gridListener;
     theAriaGrid = this;
-    aria_build(parentId, reader::gridName, reader::gridDescription, reader::rowCount, reader::columnCount);
+    aria_set_description("grid", reader::gridDescription);
+    aria_build(parentId, reader::gridName, "tavrin-grid", reader::rowCount, reader::columnCount);
     learnNames();
     settleNames();
     showCurrent(reader_.currentIndex(), false);
@@ -266,11 +283,13 @@ void AriaGrid::focusCurrent() { aria_show_current(current_, current_, 1); }
 
 bool AriaGrid::hasFocus() const { return aria_has_focus() != 0; }
 
-void AriaGrid::describeAnimation(const char* state) { aria_describe_buttons(state); }
+void AriaGrid::describeAnimation(const char* state) { aria_set_description("animation", state); }
 
 void AriaGrid::nameButtonBar(const char* panelId)
 {
-    aria_name_bar(panelId, reader::buttonBarName, reader::buttonBarDescription);
+    aria_set_description("bar", reader::buttonBarDescription);
+    aria_name_bar(panelId, reader::buttonBarName);
+    aria_describe_buttons();
 }
 
 }  // namespace tavrin::web

@@ -58,7 +58,8 @@ public:
     // The buttons describe whether the animation runs ("Animation läuft").
     static void describeAnimation(const char* state);
     // The button bar (the element with the id panelId), named and described
-    // as the reader model says.
+    // as the reader model says; its buttons described by the animation's
+    // state.
     static void nameButtonBar(const char* panelId);
 
 private:

@@ -122,7 +122,7 @@ EM_JS(void, page_watch_device_size, (const char* canvasId),
     if (typeof ResizeObserver === 'undefined')
         return;
     const canvas = document.getElementById(UTF8ToString(canvasId));
-    new ResizeObserver((entries) => {
+    const observer = new ResizeObserver((entries) => {
         const entry = entries[entries.length - 1];
         if (!entry.devicePixelContentBoxSize)
             return;
@@ -132,7 +132,12 @@ EM_JS(void, page_watch_device_size, (const char* canvasId),
         Module.canvasDeviceWidth = box.inlineSize;
         Module.canvasDeviceHeight = box.blockSize;
         _tavrin_page_resized();
-    }).observe(canvas, {box: 'device-pixel-content-box'});
+    });
+    try {
+        observer.observe(canvas, {box: 'device-pixel-content-box'});
+    } catch (error) {
+        // WebKit knows no such box: the size from the ratio, below, alone.
+    }
     // Where a new pixel ratio (a zoom) brings no new size from the
     // observer, as when it is emulated, the size it gives, rounded.
     const checkRatio = () => {
