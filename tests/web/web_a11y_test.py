@@ -4,8 +4,9 @@ accessibility tree (the DevTools protocol's Accessibility domain) with the
 browser's accessibility on from the start, as when a reader runs: the field
 as a grid of 24 rows of 80 cells named by place and colour, the current
 cell selected and focused while the field has the focus, a reader's click
-marking a cell, review marking nothing, the buttons telling whether the
-animation runs, names right after every kind of change, and what the
+marking a cell whatever the pointer did before it, review marking nothing
+and Tab leaving the field from a reviewed cell in one step, the buttons in
+a named toolbar, telling whether the animation runs, names right after every kind of change, and what the
 running animation changes in the page (counted with a MutationObserver:
 every change a reader could be told of is a DOM change first).
 
@@ -290,7 +291,8 @@ def main(page):
     page.evaluate("document.querySelector('#ariagrid [data-index=\"100\"]').focus()")
     press(page, "Tab", SHIFT)
     check(focused(page) == "btnZufall", f"Shift+Tab from there: {focused(page)}")
-    stops = page.evaluate("Array.from(document.querySelectorAll('#ariagrid [tabindex=\"0\"]'), c => c.dataset.index)")
+    stops = page.evaluate("Array.from(document.querySelectorAll('#ariagrid [tabindex=\"0\"]'),"
+                          " c => c.dataset.index)")
     check(stops == ["1207"], f"once the field has lost the focus its one tab stop is the current cell: {stops}")
 
     # Names after each kind of change, stopped: Zufall, Nächster Zeittakt

@@ -1,7 +1,8 @@
 // The field as a screen reader meets it in a page: an ARIA grid of 24 rows
 // of 80 cells laid over the field's picture, each cell named from the
 // shared reader model, the current cell selected and, while the field has
-// the focus, focused (a roving tabindex: it is the field's one tab stop).
+// the focus, focused (a roving tabindex: the field has one tab stop, the
+// cell a reader focused while it has the focus, else the current one).
 // The grid only shows what the field is; the field decides everything.
 #pragma once
 
