@@ -42,8 +42,10 @@ windows_toolchain=-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 # The page is built with Emscripten, which runs Node.js; its tests drive
 # the browsers over their remote protocols from Python.
 web_packages=(cmake make emscripten nodejs)
-# The screen-reader test runs Orca over Chromium in a desktop of its own.
-web_test_packages=(chromium firefox-esr python3 python3-websocket orca xvfb xdotool dbus at-spi2-core)
+# The screen-reader test runs Orca over Chromium in a desktop of its own;
+# another reads the page in WebKitGTK's MiniBrowser through AT-SPI.
+web_test_packages=(chromium firefox-esr python3 python3-websocket orca xvfb xdotool dbus at-spi2-core
+                   libwebkit2gtk-4.1-0 gir1.2-atspi-2.0 python3-gi)
 
 install_missing() {
     local missing=()

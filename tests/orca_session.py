@@ -35,9 +35,15 @@ USER_SETTINGS = """{
   "keybindings": {}, "pronunciations": {}, "profiles": {"default": {"profile": ["Default", "default"]}}
 }"""
 
+DEFAULT_SETTINGS = """{
+  "general": {}, "keybindings": {}, "pronunciations": {}, "profiles": {"default": {"profile": ["Default", "default"]}}
+}"""
+
 
 class Desktop:
-    def __init__(self, braille=True, rows=True):
+    def __init__(self, braille=True, rows=True, defaults=False):
+        """defaults: Orca's settings exactly as a new user has them, key
+        echo and sounds included."""
         self.folder = tempfile.mkdtemp(prefix="tavrin-orca-")
         self.home = os.path.join(self.folder, "home")
         self.runtime = os.path.join(self.folder, "runtime")
@@ -46,7 +52,10 @@ class Desktop:
         settings = os.path.join(self.home, ".local", "share", "orca")
         os.makedirs(settings)
         with open(os.path.join(settings, "user-settings.conf"), "w", encoding="utf-8") as f:
-            f.write(USER_SETTINGS % ("true" if braille else "false", "true" if rows else "false"))
+            if defaults:
+                f.write(DEFAULT_SETTINGS)
+            else:
+                f.write(USER_SETTINGS % ("true" if braille else "false", "true" if rows else "false"))
         self.record = os.path.join(self.folder, "orca.log")
         self.processes = []
         self.orca = None

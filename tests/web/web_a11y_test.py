@@ -4,8 +4,9 @@ accessibility tree (the DevTools protocol's Accessibility domain) with the
 browser's accessibility on from the start, as when a reader runs: the field
 as a grid of 24 rows of 80 cells named by place and colour, the current
 cell selected and focused while the field has the focus, a reader's click
-marking a cell, review marking nothing, the buttons telling whether the
-animation runs, names right after every kind of change, and what the
+marking a cell whatever the pointer did before it, review marking nothing
+and Tab leaving the field from a reviewed cell in one step, the buttons in
+a named toolbar, telling whether the animation runs, names right after every kind of change, and what the
 running animation changes in the page (counted with a MutationObserver:
 every change a reader could be told of is a DOM change first).
 
@@ -19,7 +20,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import field_model as model  # noqa: E402
-from browser import Browser, wait_until  # noqa: E402
+from browser import SHIFT, Browser, wait_until  # noqa: E402
 from e2e_desktop import Checks  # noqa: E402
 
 PAGE = "file://" + os.path.abspath(sys.argv[1])
@@ -113,12 +114,79 @@ def cell_state(page, col, row):
     return value(node, "name"), bool(props.get("selected")), bool(props.get("focused"))
 
 
+def centre(page, index):
+    """A cell's centre on the page, from its element."""
+    return page.evaluate("(() => { const r = document.querySelector('#ariagrid [data-index=\"%d\"]')"
+                         ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()" % index)
+
+
+def reader_click(page, index):
+    page.evaluate("document.querySelector('#ariagrid [data-index=\"%d\"]').click()" % index)
+
+
+def focused(page):
+    """The focused element's id, or 'cell N' for a cell of the grid."""
+    return page.evaluate("(() => { const e = document.activeElement; return e && e.dataset.index !== undefined"
+                         " ? 'cell ' + e.dataset.index : e ? e.id || e.tagName : null; })()")
+
+
+# What the pointer may have done before a reader's click, in page pixels:
+# the field's cells start 2 px inside it, the strips of white lie right of
+# and below the 800 x 480 px of cells.
+def left_click(page):
+    page.click(*centre(page, 1530))
+
+
+def right_click(page):
+    page.click(*centre(page, 1531), button="right")
+
+
+def middle_click(page):
+    page.click(*centre(page, 1532), button="middle")
+
+
+def drag(page):
+    page.mouse("mousePressed", *centre(page, 1533))
+    page.mouse("mouseMoved", *centre(page, 1536), buttons=1)
+    page.mouse("mouseMoved", *centre(page, 1696), buttons=1)
+    page.mouse("mouseReleased", *centre(page, 1696))
+
+
+def drag_out_of_the_field(page):
+    page.mouse("mousePressed", *centre(page, 1537))
+    page.mouse("mouseMoved", 1000, 300, buttons=1)
+    page.mouse("mouseReleased", 1000, 300)
+
+
+def right_strip(page):
+    page.click(2 + 802, 2 + 300)
+
+
+def bottom_strip(page):
+    page.click(2 + 300, 2 + 482)
+
+
+def tap(page):
+    page.touch("touchStart", [centre(page, 1538)])
+    page.touch("touchEnd", [])
+
+
+def finger_drag(page):
+    page.touch("touchStart", [centre(page, 1539)])
+    page.touch("touchMove", [centre(page, 1620)])
+    page.touch("touchEnd", [])
+
+
+POINTER_USES = [left_click, right_click, middle_click, drag, drag_out_of_the_field, right_strip, bottom_strip, tap,
+                finger_drag]
+
+
 def descriptions(page):
     return [value(b, "description") for b in Tree(page).buttons]
 
 
-def press(page, key):
-    page.press(key)
+def press(page, key, modifiers=0):
+    page.press(key, modifiers)
 
 
 def wait_tree(page, condition, seconds=10):
@@ -150,6 +218,12 @@ def main(page):
     check([value(b, "name") for b in tree.buttons] == BUTTONS and descriptions(page) == [RUNNING] * 5,
           f"the buttons say the animation runs: {[(value(b, 'name'), value(b, 'description')) for b in tree.buttons]}")
     check(tree.live == [], "no live region")
+    bars = [n for n in tree.by_id.values() if value(n, "role") == "toolbar"]
+    check([(value(b, "name"), value(b, "description")) for b in bars]
+          == [("Schaltflächen", "Schritt, Start, Stopp, leeren, Zufall")]
+          and [value(b, "name") for b in tree.below(bars[0], "button")] == BUTTONS,
+          f"the five buttons in one toolbar, named and described as on the desktop: "
+          f"{[(value(b, 'name'), value(b, 'description')) for b in bars]}")
 
     # Stopp by its letter: every button tells it; Start: back again.
     press(page, "p")
@@ -176,6 +250,23 @@ def main(page):
     check(cell_state(page, 7, 15) == ("Spalte 8, Zeile 16: rot", True, True),
           f"a click on the cell marks it: {cell_state(page, 7, 15)}")
 
+    # Every activate counts: a reader's click marks its cell whatever the
+    # pointer did before it, and the pointer's own click is never taken
+    # for a reader's (its press has marked already). The page's calls of
+    # its reader-click handler are counted from here on.
+    page.evaluate("""(() => { const handler = window._tavrin_aria_reader_click; window.__readerClicks = 0;
+        window._tavrin_aria_reader_click = (i) => { ++window.__readerClicks; handler(i); }; })()""")
+    for number, use in enumerate(POINTER_USES):
+        use(page)
+        taken = page.evaluate("window.__readerClicks")
+        check(taken == 0, f"{use.__name__}: the pointer's own click is not a reader's ({taken} taken)")
+        col, row = 10 + 2 * number, 3
+        reader_click(page, row * 80 + col)
+        check(cell_state(page, col, row)[:2] == (f"Spalte {col + 1}, Zeile {row + 1}: rot", True),
+              f"after {use.__name__}, a reader's click marks cell {col + 1},{row + 1}: {cell_state(page, col, row)}")
+        page.evaluate("window.__readerClicks = 0")
+    page.click(*box)
+
     # Review: the focus put on a cell from outside the field, as a reader
     # following its review cursor does, gives the field the focus and marks
     # nothing.
@@ -186,6 +277,23 @@ def main(page):
           f"focusing a cell by review marks nothing and moves no selection: {reviewed}")
     check(page.evaluate("document.getElementById('ariagrid').contains(document.activeElement)"),
           "review leaves the focus in the field")
+    # From a cell a reader focused, Tab and Shift+Tab leave the field in one
+    # step, before or after the current cell; then Tab comes back to the
+    # current cell.
+    page.evaluate("document.querySelector('#ariagrid [data-index=\"1800\"]').focus()")
+    press(page, "Tab", SHIFT)
+    check(focused(page) == "btnZufall", f"Shift+Tab from a reviewed cell after the current one: {focused(page)}")
+    press(page, "Tab")
+    check(focused(page) == "cell 1207", f"Tab back onto the field: the current cell, {focused(page)}")
+    page.evaluate("document.querySelector('#ariagrid [data-index=\"100\"]').focus()")
+    press(page, "Tab")
+    check(not focused(page).startswith("cell"), f"Tab from a reviewed cell before the current one: {focused(page)}")
+    page.evaluate("document.querySelector('#ariagrid [data-index=\"100\"]').focus()")
+    press(page, "Tab", SHIFT)
+    check(focused(page) == "btnZufall", f"Shift+Tab from there: {focused(page)}")
+    stops = page.evaluate("Array.from(document.querySelectorAll('#ariagrid [tabindex=\"0\"]'),"
+                          " c => c.dataset.index)")
+    check(stops == ["1207"], f"once the field has lost the focus its one tab stop is the current cell: {stops}")
 
     # Names after each kind of change, stopped: Zufall, Nächster Zeittakt
     # (the field one generation ahead of its picture), leer.

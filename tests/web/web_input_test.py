@@ -29,7 +29,9 @@ def coloured_cells(page):
 
 
 def animation(page):
-    return page.evaluate("document.getElementById('btnNext').getAttribute('aria-description')")
+    """What the buttons' description says (the element they point to)."""
+    return page.evaluate("(() => { const by = document.getElementById('btnNext').getAttribute('aria-describedby');"
+                         " return by && document.getElementById(by).textContent; })()")
 
 
 def fresh(page):

@@ -41,9 +41,10 @@ EMSCRIPTEN_KEEPALIVE void tavrin_aria_focus(int entered)
 
 }  // extern "C"
 
-// The rows and cells; a pointer press marks the click that follows it as the
-// pointer's own, so that only a click with no press (a reader's) marks.
-EM_JS(void, aria_build, (const char* parentId, const char* gridName, const char* gridDescription, int rows,
+// The rows and cells. A reader's "activate" is a click that no pointer press
+// of its own came before; the pointer's own click is left alone, as its
+// press has marked already.
+EM_JS(void, aria_build, (const char* parentId, const char* gridName, const char* descriptionId, int rows,
                          int columns),
 {
     const parent = document.getElementById(UTF8ToString(parentId));
@@ -51,7 +52,7 @@ EM_JS(void, aria_build, (const char* parentId, const char* gridName, const char*
     grid.id = 'ariagrid';
     grid.setAttribute('role', 'grid');
     grid.setAttribute('aria-label', UTF8ToString(gridName));
-    grid.setAttribute('aria-description', UTF8ToString(gridDescription));
+    grid.setAttribute('aria-describedby', UTF8ToString(descriptionId));
     grid.setAttribute('aria-rowcount', String(rows));
     grid.setAttribute('aria-colcount', String(columns));
     const cells = [];
@@ -71,23 +72,47 @@ EM_JS(void, aria_build, (const char* parentId, const char* gridName, const char*
         grid.appendChild(row);
     }
     parent.appendChild(grid);
-    let pointerPressed = false;
-    parent.addEventListener('pointerdown', () => { pointerPressed = true; }, true);
-    grid.addEventListener('click', (event) => {
-        const pressed = pointerPressed;
-        pointerPressed = false;
+    // The pointer of a left press whose click has not come yet. Right and
+    // middle presses bring no click, a drag may bring none, and the click
+    // of a captured pointer or of a press on a strip lands beside the
+    // cells: so every click on the field settles it, and a click from no
+    // pointer (a reader's, pointerId -1) is never the pointer's, whatever
+    // press came before.
+    let pressed = null;
+    parent.addEventListener('pointerdown', (event) => {
+        pressed = event.button === 0 ? event.pointerId : null;
+    }, true);
+    parent.addEventListener('click', (event) => {
+        const own = pressed !== null && (event.pointerId === undefined || event.pointerId === pressed);
+        pressed = null;
         const index = event.target.dataset ? event.target.dataset.index : undefined;
-        if (pressed || index === undefined)
+        if (own || index === undefined || !grid.contains(event.target))
             return;
         _tavrin_aria_reader_click(Number(index));
-    });
+    }, true);
+    // The tab stop is the focused cell while the field has the focus (a
+    // reader may focus any cell), so that Tab and Shift+Tab leave the field
+    // from there in one step; then the current cell again.
+    Module.ariaStop = null;
+    const makeStop = (cell) => {
+        if (Module.ariaStop && Module.ariaStop !== cell)
+            Module.ariaStop.tabIndex = -1;
+        cell.tabIndex = 0;
+        Module.ariaStop = cell;
+    };
+    Module.ariaMakeStop = makeStop;
     grid.addEventListener('focusin', (event) => {
+        if (event.target.dataset && event.target.dataset.index !== undefined)
+            makeStop(event.target);
         if (!grid.contains(event.relatedTarget))
             _tavrin_aria_focus(1);
     });
     grid.addEventListener('focusout', (event) => {
-        if (!grid.contains(event.relatedTarget))
-            _tavrin_aria_focus(0);
+        if (grid.contains(event.relatedTarget))
+            return;
+        if (Module.ariaCurrent !== undefined)
+            makeStop(cells[Module.ariaCurrent]);
+        _tavrin_aria_focus(0);
     });
     Module.ariaCells = cells;
 });
@@ -137,11 +162,10 @@ EM_JS(void, aria_rename, (const int* changes, int count),
 EM_JS(void, aria_show_current, (int previous, int current, int focusIt),
 {
     const cells = Module.ariaCells;
-    if (previous >= 0 && previous !== current) {
-        cells[previous].tabIndex = -1;
+    if (previous >= 0 && previous !== current)
         cells[previous].setAttribute('aria-selected', 'false');
-    }
-    cells[current].tabIndex = 0;
+    Module.ariaCurrent = current;
+    Module.ariaMakeStop(cells[current]);
     cells[current].setAttribute('aria-selected', 'true');
     if (focusIt && document.activeElement !== cells[current])
         cells[current].focus({preventScroll: true});
@@ -153,12 +177,39 @@ EM_JS(int, aria_has_focus, (),
     return grid && grid.contains(document.activeElement) ? 1 : 0;
 });
 
-EM_JS(void, aria_describe_buttons, (const char* state),
+// A description is a hidden element's text that the described elements
+// point to (aria-describedby): every engine reads that, WebKit no
+// aria-description. key names the element (id "tavrin-" + key).
+EM_JS(void, aria_set_description, (const char* key, const char* text),
 {
-    const text = UTF8ToString(state);
+    const id = 'tavrin-' + UTF8ToString(key);
+    let holder = document.getElementById(id);
+    if (!holder) {
+        holder = document.createElement('div');
+        holder.id = id;
+        holder.hidden = true;
+        document.body.appendChild(holder);
+    }
+    const value = UTF8ToString(text);
+    if (holder.textContent !== value)
+        holder.textContent = value;
+});
+
+EM_JS(void, aria_describe_buttons, (),
+{
     for (const button of document.querySelectorAll('#pnlBottom button'))
-        if (button.getAttribute('aria-description') !== text)
-            button.setAttribute('aria-description', text);
+        button.setAttribute('aria-describedby', 'tavrin-animation');
+});
+
+// The button bar as the desktop's: a named toolbar. A reader that finds
+// the focus on one of its buttons stays with that button (a control to
+// use, not a document to read aloud) and the keys reach the page.
+EM_JS(void, aria_name_bar, (const char* panelId, const char* name),
+{
+    const bar = document.getElementById(UTF8ToString(panelId));
+    bar.setAttribute('role', 'toolbar');
+    bar.setAttribute('aria-label', UTF8ToString(name));
+    bar.setAttribute('aria-describedby', 'tavrin-bar');
 });
 
 namespace tavrin::web {
@@ -170,7 +221,8 @@ AriaGrid::AriaGrid(const char* parentId, reader::GridReader& reader, Listener& g
     std::memset(named_.bytes, 0xFF, sizeof named_.bytes);
     listener = &gridListener;
     theAriaGrid = this;
-    aria_build(parentId, reader::gridName, reader::gridDescription, reader::rowCount, reader::columnCount);
+    aria_set_description("grid", reader::gridDescription);
+    aria_build(parentId, reader::gridName, "tavrin-grid", reader::rowCount, reader::columnCount);
     learnNames();
     settleNames();
     showCurrent(reader_.currentIndex(), false);
@@ -231,6 +283,13 @@ void AriaGrid::focusCurrent() { aria_show_current(current_, current_, 1); }
 
 bool AriaGrid::hasFocus() const { return aria_has_focus() != 0; }
 
-void AriaGrid::describeAnimation(const char* state) { aria_describe_buttons(state); }
+void AriaGrid::describeAnimation(const char* state) { aria_set_description("animation", state); }
+
+void AriaGrid::nameButtonBar(const char* panelId)
+{
+    aria_set_description("bar", reader::buttonBarDescription);
+    aria_name_bar(panelId, reader::buttonBarName);
+    aria_describe_buttons();
+}
 
 }  // namespace tavrin::web

@@ -1,7 +1,8 @@
 // The field as a screen reader meets it in a page: an ARIA grid of 24 rows
 // of 80 cells laid over the field's picture, each cell named from the
 // shared reader model, the current cell selected and, while the field has
-// the focus, focused (a roving tabindex: it is the field's one tab stop).
+// the focus, focused (a roving tabindex: the field has one tab stop, the
+// cell a reader focused while it has the focus, else the current one).
 // The grid only shows what the field is; the field decides everything.
 #pragma once
 
@@ -18,8 +19,8 @@ public:
     // What the grid reports back to the field.
     class Listener {
     public:
-        // A cell was clicked with no pointer press before it: a reader's
-        // "activate".
+        // A cell was clicked by no pointer (the pointer's own click follows
+        // a press that marked already): a reader's "activate".
         virtual void readerClickedCell(int index) = 0;
         // The focus came into the grid from outside it, or left it.
         virtual void focusEntered() = 0;
@@ -57,6 +58,10 @@ public:
 
     // The buttons describe whether the animation runs ("Animation läuft").
     static void describeAnimation(const char* state);
+    // The button bar (the element with the id panelId), named and described
+    // as the reader model says; its buttons described by the animation's
+    // state.
+    static void nameButtonBar(const char* panelId);
 
 private:
     static constexpr int stateCount = 16;

@@ -97,6 +97,7 @@ void TfrmMain::showToReaders()
 {
     Spielfeld_.createReaderGrid();
     listen();
+    page::passFocusToButton(layout::btnNext);
 }
 
 TfrmMain::~TfrmMain()
@@ -112,7 +113,8 @@ void TfrmMain::buildComponents()
     page::buildWindow();
     for (const layout::Button& button : layout::buttons)
         page::addButton(button.name, button.caption, button.geometry);
-    page::focusButton(layout::btnNext);
+    AriaGrid::nameButtonBar(page::panelId);
+    page::holdFocusInBar();
     page::fitToWidth();
     tmrAnimation_.onTick([this] { Auswerten(); });
     enableAnimation();

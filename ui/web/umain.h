@@ -25,8 +25,9 @@ public:
     TfrmMain(const TfrmMain&) = delete;
     TfrmMain& operator=(const TfrmMain&) = delete;
     ~TfrmMain();
-    // Once the first picture is on the screen: the grid's cells for
-    // readers, then listens to the pointer, wheel, buttons and keys.
+    // Once the first picture is on the screen and the page has loaded: the
+    // grid's cells for readers, then listens to the pointer, wheel, buttons
+    // and keys, and gives btnNext the focus.
     void showToReaders();
 
     void FormCreate() { handlers_.FormCreate(); }

@@ -82,6 +82,25 @@ EM_JS(void, page_focus_button, (const char* panelId, int index),
     document.getElementById(UTF8ToString(panelId)).children[index].focus();
 });
 
+// The bar takes the focus for as long as the page loads, and shows no
+// ring for it.
+EM_JS(void, page_hold_focus_in_bar, (const char* panelId),
+{
+    const bar = document.getElementById(UTF8ToString(panelId));
+    bar.tabIndex = -1;
+    bar.style.outline = 'none';
+    bar.focus({preventScroll: true});
+});
+
+EM_JS(void, page_pass_focus_to_button, (const char* panelId, int index),
+{
+    const bar = document.getElementById(UTF8ToString(panelId));
+    const held = document.activeElement === bar;
+    bar.removeAttribute('tabindex');
+    if (held)
+        bar.children[index].focus();
+});
+
 // The canvas's exact size in device pixels where the browser says it
 // (ResizeObserver), else its CSS size times the pixel ratio, rounded.
 EM_JS(void, page_device_size, (const char* canvasId, int* size),
@@ -103,7 +122,7 @@ EM_JS(void, page_watch_device_size, (const char* canvasId),
     if (typeof ResizeObserver === 'undefined')
         return;
     const canvas = document.getElementById(UTF8ToString(canvasId));
-    new ResizeObserver((entries) => {
+    const observer = new ResizeObserver((entries) => {
         const entry = entries[entries.length - 1];
         if (!entry.devicePixelContentBoxSize)
             return;
@@ -113,7 +132,12 @@ EM_JS(void, page_watch_device_size, (const char* canvasId),
         Module.canvasDeviceWidth = box.inlineSize;
         Module.canvasDeviceHeight = box.blockSize;
         _tavrin_page_resized();
-    }).observe(canvas, {box: 'device-pixel-content-box'});
+    });
+    try {
+        observer.observe(canvas, {box: 'device-pixel-content-box'});
+    } catch (error) {
+        // WebKit knows no such box: the size from the ratio, below, alone.
+    }
     // Where a new pixel ratio (a zoom) brings no new size from the
     // observer, as when it is emulated, the size it gives, rounded.
     const checkRatio = () => {
@@ -178,9 +202,15 @@ EM_JS(void, page_tell_state, (const char* state),
 
 // The first picture is on the screen when the frame after the one that
 // painted it begins; a hidden page paints no frame, so it goes on at once.
+// Either way not before the page has loaded (see holdFocusInBar).
 EM_JS(void, page_after_first_picture, (),
 {
-    const go = () => _tavrin_first_picture_shown();
+    const go = () => {
+        if (document.readyState === 'complete')
+            _tavrin_first_picture_shown();
+        else
+            addEventListener('load', () => _tavrin_first_picture_shown(), {once: true});
+    };
     if (document.hidden)
         queueMicrotask(go);
     else
@@ -211,6 +241,10 @@ void addButton(const char* id, const char* caption, const Rect& geometry)
 int focusedStop(int gridStop) { return page_focused_stop(panelId, gridId, gridStop); }
 
 void focusButton(int index) { page_focus_button(panelId, index); }
+
+void holdFocusInBar() { page_hold_focus_in_bar(panelId); }
+
+void passFocusToButton(int index) { page_pass_focus_to_button(panelId, index); }
 
 void watchButtonFocus() { page_watch_button_focus(panelId); }
 

@@ -26,6 +26,14 @@ void addButton(const char* id, const char* caption, const Rect& geometry);
 // or -1 for anything else.
 int focusedStop(int gridStop);
 void focusButton(int index);
+// While the page loads the bar itself holds the focus, then hands it to a
+// button (where nothing else has taken it by then). A screen reader finds
+// the focus in the page as it loads, but announces it only when it moves
+// after that; and finding it then in a toolbar, it stays with the toolbar
+// (a control, in focus mode) where it would otherwise start reading the
+// whole page aloud, all 1920 cells.
+void holdFocusInBar();
+void passFocusToButton(int index);
 // Tells tavrin_button_focus_lost(index) whenever a button of the bar
 // loses the focus.
 void watchButtonFocus();
@@ -49,7 +57,7 @@ void showMessage(const char* text);
 void tellState(const char* state);
 
 // Calls tavrin_first_picture_shown (the page's own) once the picture drawn
-// so far is on the screen.
+// so far is on the screen and the page has loaded.
 void afterFirstPicture();
 
 }  // namespace tavrin::web::page
