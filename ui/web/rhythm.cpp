@@ -59,8 +59,15 @@ void Rhythm::fire(void* self)
 {
     auto& rhythm = *static_cast<Rhythm*>(self);
     rhythm.timeout_ = 0;
-    if (rhythm.tick_)
-        rhythm.tick_();
+    if (rhythm.tick_) {
+        try {
+            rhythm.tick_();
+        } catch (...) {
+            // Stopped, not left running with nothing set: Start revives it.
+            rhythm.stop();
+            throw;
+        }
+    }
     // The tick may have stopped the rhythm (a field at rest, Stopp).
     if (!rhythm.running_)
         return;

@@ -16,6 +16,7 @@
 #include "gridowner.h"
 #include "gridpicture.h"
 #include "readermodel.h"
+#include "webpage.h"
 
 namespace tavrin::web {
 
@@ -38,6 +39,10 @@ public:
     // then listens to the pointer and the wheel.
     void createReaderGrid();
 
+    // Paints nothing more and hears no more input (the page is to show a
+    // message in its place).
+    void stop();
+
     // Where the owner's drawCell fills its cell, in client coordinates.
     CellCanvas& canvas() { return picture_.canvas(); }
 
@@ -47,11 +52,11 @@ public:
     // A key on the focused field; false for keys the field does not use.
     bool key(grid::Key key, bool ctrl, bool shift);
 
-    // From the page's listeners. kind: press, move, release, cancel;
-    // points in the field's client coordinates.
-    enum PointerKind { Press, Move, Release, Cancel };
-    void pointer(PointerKind kind, Point client);
-    // The canvas has a new size in device pixels (zoom, pixel ratio).
+    // From the page's listeners; points in the field's client coordinates.
+    void pointer(page::PointerKind kind, Point client);
+    // The canvas has a new size in device pixels (a fit, zoom, pixel
+    // ratio). Throws std::bad_alloc, the picture unchanged, when its pixels
+    // cannot be had.
     void resized();
     // A wheel turn over the field; deltaMode as the DOM gives it.
     void wheel(double deltaY, unsigned long deltaMode, bool ctrl, bool shift);
