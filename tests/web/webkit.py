@@ -8,6 +8,7 @@ GDK_SCALE gives the device pixel ratio, in whole numbers only. Without a
 session bus of its own GLib would start one (and an accessibility bus)
 that outlives the test: it gets an address that leads nowhere."""
 
+import glob
 import json
 import os
 import shutil
@@ -21,7 +22,8 @@ from browser import BrowserError, free_port, wait_until
 from e2e_desktop import end, start_xvfb
 
 DRIVER = "WebKitWebDriver"
-MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+# Where libwebkit2gtk-4.1-0 puts it, for this machine's architecture.
+MINIBROWSER = next(iter(sorted(glob.glob("/usr/lib/*/webkit2gtk-4.1/MiniBrowser"))), "MiniBrowser")
 
 # WebDriver's key codes for the keys without a character.
 KEYS = {"Tab": "\ue004", "Enter": "\ue007", "Shift": "\ue008", "Control": "\ue009", "Alt": "\ue00a",

@@ -82,8 +82,11 @@ EM_JS(void, page_fit, (),
         // and scrolls where it is too short.
         scale = touch ? Math.min(across, Math.max(down, across / 2)) : Math.min(1, across);
     }
-    const device = {width: Math.max(1, Math.round(client.width * scale * ratio)),
-                    height: Math.max(1, Math.round(client.height * scale * ratio))};
+    // At a whole pixel ratio in whole CSS pixels too (WebKit resamples a
+    // canvas of half a CSS pixel).
+    const deviceLength = (length) => Math.max(1, Number.isInteger(ratio) ? Math.round(length * scale) * ratio
+                                                                          : Math.round(length * scale * ratio));
+    const device = {width: deviceLength(client.width), height: deviceLength(client.height)};
     const shown = {width: device.width / ratio, height: device.height / ratio};
     const snap = (length) => Math.round(length * ratio) / ratio;
     const px = (length) => length + 'px';
