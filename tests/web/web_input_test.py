@@ -114,6 +114,17 @@ def wheel(checks, page):
         checks.check(current(page) == cell and colour(page, *cell) == "rot" and shown(page, *cell) == (255, 0, 0),
                      "wheel %+d%s moves the mark to %s, shown at once" % (delta, " with Ctrl" if modifiers else "",
                                                                         cell))
+    # A mouse's notch as Safari and Chrome on macOS give it: a few pixels
+    # (accelerated), with the legacy wheelDeltaY of 120 a notch; a
+    # touchpad's few pixels come with a wheelDeltaY of no whole notch.
+    for delta_y, wheel_delta, cell in [(4, -120, (8, 14)), (-3, 120, (8, 13)), (8, -240, (8, 15)),
+                                       (4, -13, (8, 15))]:
+        page.evaluate("""(() => { const e = new WheelEvent('wheel', {deltaY: %s, deltaMode: 0, clientX: %d,
+            clientY: %d, bubbles: true, cancelable: true}); Object.defineProperty(e, 'wheelDeltaY', {value: %d});
+            document.getElementById('picture').dispatchEvent(e); })()""" % (delta_y, x, y, wheel_delta))
+        checks.check(current(page) == cell and shown(page, *cell) == (255, 0, 0),
+                     "a macOS wheel event of %s pixels, wheelDeltaY %s, moves the mark to %s"
+                     % (delta_y, wheel_delta, cell))
     checks.check(focused(page) == "btnNext", "the wheel leaves the focus where it is")
     zoom = page.evaluate("[window.wheelTaken, window.zoomBefore, [devicePixelRatio, visualViewport.scale]]")
     checks.check(zoom[0] is True and zoom[1] == zoom[2], "the page neither scrolls nor zooms (%s)" % zoom)

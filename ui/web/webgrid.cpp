@@ -25,16 +25,10 @@ constexpr std::uint32_t windowColour = 0xFFFFFF;
 constexpr Rect clientRect{0, 0, grid::clientSize.width, grid::clientSize.height};
 
 // A wheel notch of a mouse, in pixels, is far more than a touchpad's
-// smooth scrolling sends at once.
+// smooth scrolling sends at once (except on macOS: there the legacy
+// wheelDelta, 120 a notch, tells a mouse's notch).
 constexpr double mouseNotchPixels = 50;
-
-EM_BOOL onWheel(int, const EmscriptenWheelEvent* event, void*)
-{
-    if (theGrid)
-        theGrid->wheel(event->deltaY, event->deltaMode, event->mouse.ctrlKey, event->mouse.shiftKey);
-    // Taken: neither the page scrolls nor, with Ctrl, zooms.
-    return EM_TRUE;
-}
+constexpr double macNotchRatio = 10;
 
 }  // namespace
 
@@ -46,6 +40,12 @@ EMSCRIPTEN_KEEPALIVE void tavrin_grid_pointer(int kind, int x, int y)
 {
     if (tavrin::web::theGrid)
         tavrin::web::theGrid->pointer(tavrin::web::page::PointerKind(kind), {x, y});
+}
+
+EMSCRIPTEN_KEEPALIVE void tavrin_grid_wheel(double deltaY, int deltaMode, double wheelDelta, int ctrl, int shift)
+{
+    if (tavrin::web::theGrid)
+        tavrin::web::theGrid->wheel(deltaY, deltaMode, wheelDelta, ctrl != 0, shift != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void tavrin_page_resized()
@@ -121,6 +121,12 @@ EM_JS(void, grid_listen_to_pointer, (),
     };
     client.addEventListener('pointercancel', cancel);
     client.addEventListener('lostpointercapture', cancel);
+    // Taken: neither the page scrolls nor, with Ctrl, zooms.
+    client.addEventListener('wheel', (event) => {
+        event.preventDefault();
+        const wheelDelta = typeof event.wheelDeltaY === 'number' ? event.wheelDeltaY : 0;
+        _tavrin_grid_wheel(event.deltaY, event.deltaMode, wheelDelta, event.ctrlKey, event.shiftKey);
+    }, {passive: false});
 });
 
 namespace tavrin::web {
@@ -153,14 +159,12 @@ void WebGrid::stop()
     created_ = false;
     if (theGrid == this)
         theGrid = nullptr;
-    emscripten_set_wheel_callback((std::string("#") + page::ids.client).c_str(), nullptr, EM_FALSE, nullptr);
 }
 
 void WebGrid::createReaderGrid()
 {
     aria_ = std::make_unique<AriaGrid>(page::ids.client, reader_, static_cast<AriaGrid::Listener&>(*this));
     grid_listen_to_pointer();
-    emscripten_set_wheel_callback((std::string("#") + page::ids.client).c_str(), nullptr, EM_FALSE, onWheel);
 }
 
 grid::GridPicture::Drawing WebGrid::drawing()
@@ -321,14 +325,22 @@ void WebGrid::pointer(page::PointerKind kind, Point client)
     paintInvalid();
 }
 
-void WebGrid::wheel(double deltaY, unsigned long deltaMode, bool ctrl, bool shift)
+void WebGrid::wheel(double deltaY, int deltaMode, double wheelDelta, bool ctrl, bool shift)
 {
     if (deltaY == 0)
         return;
-    // Positive: turned away from the user, as the shared rules count.
+    // Positive: turned away from the user, as the shared rules count (and
+    // as wheelDelta does).
     const double away = -deltaY;
     int angle = 0;
-    if (deltaMode == DOM_DELTA_PIXEL && std::abs(away) < mouseNotchPixels) {
+    // macOS: whole notches of wheelDelta over a tenth as many pixels or
+    // fewer (Chromium elsewhere counts 40 pixels of a touchpad a notch).
+    const bool notchOnMac = wheelDelta != 0 && std::fmod(wheelDelta, grid::WheelNotch) == 0 &&
+                            (wheelDelta > 0) == (away > 0) && std::abs(away) * macNotchRatio <= std::abs(wheelDelta);
+    if (deltaMode == DOM_DELTA_PIXEL && std::abs(away) < mouseNotchPixels && notchOnMac) {
+        // A mouse's notches as macOS reports them: a few accelerated pixels.
+        angle = int(wheelDelta);
+    } else if (deltaMode == DOM_DELTA_PIXEL && std::abs(away) < mouseNotchPixels) {
         // A touchpad's smooth scrolling adds up to notches.
         wheelPixels_ += away;
         angle = int(wheelPixels_);

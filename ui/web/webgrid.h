@@ -58,8 +58,9 @@ public:
     // ratio). Throws std::bad_alloc, the picture unchanged, when its pixels
     // cannot be had.
     void resized();
-    // A wheel turn over the field; deltaMode as the DOM gives it.
-    void wheel(double deltaY, unsigned long deltaMode, bool ctrl, bool shift);
+    // A wheel turn over the field; deltaY and deltaMode as the DOM gives
+    // them, wheelDelta the legacy 120 a notch (0 where there is none).
+    void wheel(double deltaY, int deltaMode, double wheelDelta, bool ctrl, bool shift);
 
     // reader::GridAccess
     grid::Cell currentCell() const override { return cursor_.current(); }
