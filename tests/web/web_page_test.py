@@ -156,6 +156,22 @@ def narrow_screen(checks):
         checks.check(current == "Spalte 31, Zeile 6: rot", "a click on the scaled field marks its cell (%s)" % current)
 
 
+def phone_at_load(checks):
+    """A phone on its side loads the page: the first button has the focus,
+    and nothing is scrolled to show it."""
+    with Browser(width=740, height=360) as browser:
+        page = browser.open("about:blank")
+        page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        page.send("Emulation.setDeviceMetricsOverride", width=740, height=360, deviceScaleFactor=3, mobile=True)
+        page.navigate(page_url())
+        page.wait_for("document.documentElement.dataset.tavrin === 'running'")
+        state = page.evaluate("[scrollX, scrollY, document.activeElement.id,"
+                              " document.documentElement.scrollHeight <= innerHeight]")
+        checks.check(state == [0, 0, "btnNext", True],
+                     "a phone on its side: btnNext focused, the whole page on the screen, nothing scrolled (%s)"
+                     % state)
+
+
 def clean_console(checks):
     """Nothing in the console at the load and while the animation runs: a
     real error would not drown in the page's own."""
@@ -185,7 +201,7 @@ def main():
         page = open_page(browser, probe=False)
         run(checks, [layout, start_picture, one_file, random_fields_and_steps], page)
         run(checks, [served], browser)
-    run(checks, [narrow_screen, clean_console, without_webassembly])
+    run(checks, [narrow_screen, phone_at_load, clean_console, without_webassembly])
     return checks.summary()
 
 
