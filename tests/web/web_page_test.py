@@ -186,6 +186,17 @@ def clean_console(checks):
         checks.check(not said, "the console stays clean at the load and while running (%s)" % said[:3])
 
 
+def without_javascript(checks):
+    with Browser(width=1300, height=700) as browser:
+        page = browser.open("about:blank")
+        page.send("Emulation.setScriptExecutionDisabled", value=True)
+        page.navigate(page_url())
+        # Scripts back on to read the page; it was loaded without them.
+        page.send("Emulation.setScriptExecutionDisabled", value=False)
+        said = page.evaluate("document.body.innerText")
+        checks.check("tavrin braucht JavaScript" in said, "without JavaScript the page says so (%s)" % said.strip()[:80])
+
+
 def without_webassembly(checks):
     with Browser(width=1300, height=700) as browser:
         page = browser.open(page_url(), before_load="delete window.WebAssembly;")
@@ -201,7 +212,7 @@ def main():
         page = open_page(browser, probe=False)
         run(checks, [layout, start_picture, one_file, random_fields_and_steps], page)
         run(checks, [served], browser)
-    run(checks, [narrow_screen, phone_at_load, clean_console, without_webassembly])
+    run(checks, [narrow_screen, phone_at_load, clean_console, without_javascript, without_webassembly])
     return checks.summary()
 
 
