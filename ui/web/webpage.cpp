@@ -48,7 +48,8 @@ EM_JS(void, page_button, (int index, const char* before, const char* letter, con
 // right edge where it is narrower (the part cut off is empty). Otherwise
 // (a phone, a tablet, a narrow or zoomed window): the field scaled to the
 // window's width (on a touch screen also to its height less the bar's), the
-// buttons at their own size in rows under it. The browser's zoom stays the user's: the
+// buttons at their own size in rows under it (or beside it on a phone on its
+// side). The browser's zoom stays the user's: the
 // window's size in CSS pixels already holds it.
 //
 // The canvas is made a whole number of device pixels in both directions,
@@ -66,14 +67,18 @@ EM_JS(void, page_fit, (),
     const edge = layout.edge;
     const buttons = layout.buttons;
     const desktop = !touch && width >= layout.grid.width;
+    // Not on the desktop: the buttons at their own size, in rows under the
+    // field, or in one column beside it where that leaves the field larger
+    // (a phone on its side).
+    const button = buttons[0].geometry;
+    const gap = button.left;
+    const perRow = Math.max(1, Math.min(buttons.length, Math.floor((width - gap) / (button.width + gap))));
+    const barHeight = Math.ceil(buttons.length / perRow) * (button.height + gap) + gap;
+    const columnWidth = button.width + 2 * gap;
+    const columnHeight = buttons.length * (button.height + gap) + gap;
     let scale = 1;
-    let perRow = buttons.length;
-    let barHeight = layout.panel.height;
+    let beside = false;
     if (!desktop) {
-        const button = buttons[0].geometry;
-        const gap = button.left;
-        perRow = Math.max(1, Math.min(buttons.length, Math.floor((width - gap) / (button.width + gap))));
-        barHeight = Math.ceil(buttons.length / perRow) * (button.height + gap) + gap;
         const across = (width - 2 * edge) / client.width;
         const down = (height - 2 * edge - barHeight) / client.height;
         // A touch screen shows the field and the bar whole (a finger on the
@@ -81,6 +86,10 @@ EM_JS(void, page_fit, (),
         // the screen; a narrow or zoomed window fits the field to its width
         // and scrolls where it is too short.
         scale = touch ? Math.min(across, Math.max(down, across / 2)) : Math.min(1, across);
+        const besideScale = Math.min((width - 2 * edge - columnWidth) / client.width, (height - 2 * edge) / client.height);
+        beside = touch && height >= columnHeight && besideScale > scale;
+        if (beside)
+            scale = besideScale;
     }
     // At a whole pixel ratio in whole CSS pixels too (WebKit resamples a
     // canvas of half a CSS pixel).
@@ -126,16 +135,23 @@ EM_JS(void, page_fit, (),
         });
         frame.style.width = '100%';
         frame.style.maxWidth = px(windowWidth);
+    } else if (beside) {
+        windowWidth = width;
+        const left = snap(Math.max(0, (width - fieldWidth - columnWidth) / 2));
+        place(field, left, 0, fieldWidth, fieldHeight);
+        windowHeight = Math.max(fieldHeight, columnHeight);
+        place(panel, left + fieldWidth, 0, columnWidth, windowHeight);
+        buttons.forEach((_, i) => place(panel.children[i], gap, gap + i * (button.height + gap), button.width,
+                                        button.height));
+        frame.style.width = px(windowWidth);
+        frame.style.maxWidth = "";
     } else {
         windowWidth = width;
         place(field, snap(Math.max(0, (width - fieldWidth) / 2)), 0, fieldWidth, fieldHeight);
         place(panel, 0, fieldHeight, width, barHeight);
-        buttons.forEach((button, i) => {
-            const g = buttons[0].geometry;
-            const gap = g.left;
-            place(panel.children[i], gap + (i % perRow) * (g.width + gap), gap + Math.floor(i / perRow) * (g.height + gap),
-                  g.width, g.height);
-        });
+        buttons.forEach((_, i) => place(panel.children[i], gap + (i % perRow) * (button.width + gap),
+                                        gap + Math.floor(i / perRow) * (button.height + gap), button.width,
+                                        button.height));
         windowHeight = fieldHeight + barHeight;
         frame.style.width = px(windowWidth);
         frame.style.maxWidth = "";
@@ -143,7 +159,7 @@ EM_JS(void, page_fit, (),
     window_.style.width = px(windowWidth);
     window_.style.height = px(windowHeight);
     frame.style.height = px(windowHeight);
-    page.fitted = {desktop: desktop, scale: cellScale, ratio: ratio, touch: touch};
+    page.fitted = {desktop: desktop, beside: beside, scale: cellScale, ratio: ratio, touch: touch};
     const old = page.canvas.device;
     page.canvas.device = device;
     if (!old || old.width !== device.width || old.height !== device.height)
