@@ -8,7 +8,7 @@
 #   ./build.sh web [test]
 #                     build-web/tavrin.html, the program as one web page,
 #                     built with Emscripten; test: its tests in headless
-#                     Chromium (and Firefox)
+#                     Chromium, Firefox ESR and WebKitGTK
 #   ./build.sh windows [run|test|package]
 #                     tavrin.exe, cross-built with MinGW-w64; run: start it
 #                     under Wine on the X display; test: its tests under Wine;
@@ -44,8 +44,11 @@ windows_toolchain=-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 web_packages=(cmake make emscripten nodejs)
 # The screen-reader test runs Orca over Chromium in a desktop of its own;
 # another reads the page in WebKitGTK's MiniBrowser through AT-SPI.
+# WebKitGTK's page test drives MiniBrowser (libwebkit2gtk-4.1-0) through
+# WebKitWebDriver on Xvfb and reads the screen with ImageMagick's import,
+# which also decodes the other browsers' pictures quickly.
 web_test_packages=(chromium firefox-esr python3 python3-websocket orca xvfb xdotool dbus at-spi2-core
-                   libwebkit2gtk-4.1-0 gir1.2-atspi-2.0 python3-gi)
+                   webkit2gtk-driver libwebkit2gtk-4.1-0 imagemagick gir1.2-atspi-2.0 python3-gi)
 
 install_missing() {
     local missing=()

@@ -262,16 +262,23 @@ class Page:
     def screenshot(self, clip=None):
         """(width, height, RGBA bytes) of the page as shown, in device pixels;
         clip: (x, y, width, height) in CSS pixels."""
-        params = {"format": "png", "captureBeyondViewport": False}
+        params = {"format": "png", "captureBeyondViewport": bool(clip)}
         if clip:
             params["clip"] = {"x": clip[0], "y": clip[1], "width": clip[2], "height": clip[3], "scale": 1}
         return decode_png(base64.b64decode(self.send("Page.captureScreenshot", **params)["data"]))
 
 
 def decode_png(data):
-    """(width, height, RGBA bytes) of an 8-bit RGB or RGBA PNG."""
+    """(width, height, RGBA bytes) of an 8-bit RGB or RGBA PNG; through
+    ImageMagick where it is installed (far quicker for large pictures)."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise BrowserError("not a PNG")
+    if shutil.which("convert"):
+        width, height = struct.unpack(">II", data[16:24])
+        rgba = subprocess.run(["convert", "png:-", "-depth", "8", "rgba:-"], input=data, capture_output=True,
+                              check=True).stdout
+        if len(rgba) == width * height * 4:
+            return width, height, rgba
     pos, idat, width, height, kind = 8, b"", 0, 0, 0
     while pos < len(data):
         length, chunk = struct.unpack(">I4s", data[pos:pos + 8])

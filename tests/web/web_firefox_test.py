@@ -17,7 +17,13 @@ import field_model as model  # noqa: E402
 from browser import decode_png, pixel  # noqa: E402
 from e2e_desktop import Checks  # noqa: E402
 from firefox import Firefox  # noqa: E402
+from webtest import CANVAS_STATE, sharpness_faults  # noqa: E402
 
+# Windows (CSS pixels at zoom 100 %), pixel ratio and zoom, emulated
+# through BiDi's setViewport (a zoom: that many CSS pixels fewer, a ratio
+# that much larger). Firefox has no touch screen to emulate here.
+WINDOWS = [(700, 600, 1, 1), (800, 600, 2, 1), (360, 740, 3, 1), (1000, 700, 1.5, 1), (1300, 700, 1, 2),
+           (1300, 700, 1, 0.5), (1300, 700, 1.25, 1.1)]
 PAGE = "file://" + os.path.abspath(sys.argv[1])
 checks = Checks()
 check = checks.check
@@ -91,10 +97,38 @@ def main(browser):
         check(browser.wait_for(f"{CURRENT} === {row * 80 + 6}", 5), f"a notch of {lines} lines moves the mark one row")
 
 
+def sharp_everywhere(browser):
+    browser.evaluate("document.getElementById('btnStopp').click(), document.getElementById('btnZufall').click()")
+    field = model.random_field(model.Twister(0))
+    for width, height, ratio, zoom in WINDOWS:
+        name = "Firefox, %dx%d at ratio %s, zoom %d %%" % (width, height, ratio, zoom * 100)
+        browser.command("browsingContext.setViewport", {
+            "context": browser.context, "viewport": {"width": round(width / zoom), "height": round(height / zoom)},
+            "devicePixelRatio": ratio * zoom})
+        browser.wait_for("innerWidth === %d && devicePixelRatio === %s" % (round(width / zoom), ratio * zoom), 5)
+        browser.evaluate("new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))")
+        state = browser.evaluate(CANVAS_STATE)
+        dpr = state["ratio"]
+        shown = [state["width"] * dpr, state["height"] * dpr]
+        check(state["backing"] == [round(v) for v in shown] and all(abs(v - round(v)) < 0.1 for v in shown),
+              "%s: the backing store is the %s device pixels shown (%s)" % (name, shown, state["backing"]))
+        screen = decode_png(browser.screenshot())
+        left, top = round(state["left"] * dpr), round(state["top"] * dpr)
+        backing = state["backing"]
+        rows = min(backing[1], screen[1] - top)
+        rgba = b"".join(screen[2][((top + y) * screen[0] + left) * 4:((top + y) * screen[0] + left + backing[0]) * 4]
+                        for y in range(rows))
+        faults = sharpness_faults((backing[0], rows, rgba), field, backing)
+        check(not faults, "%s: the field sharp on screen %s" % (name, faults))
+        check(state["left"] >= 0 and state["left"] + state["width"] <= state["viewport"][0],
+              "%s: the field within the window's width" % name)
+
+
 if __name__ == "__main__":
     browser = Firefox(width=1400, height=800)  # the whole page at 1:1
     try:
         main(browser)
+        sharp_everywhere(browser)
     except Exception as error:  # noqa: BLE001 - a failure the tally reports
         check(False, f"the test ran to its end: {type(error).__name__}: {error}")
     finally:

@@ -24,6 +24,17 @@ def current(page):
     return index % 80, index // 80
 
 
+def shown(page, col, row):
+    """The colour the canvas shows inside a cell (the page at ratio 1)."""
+    return tuple(page.evaluate("Array.from(document.getElementById('picture').getContext('2d')"
+                               ".getImageData(%d, %d, 1, 1).data.slice(0, 3))" % (col * 10 + 4, row * 20 + 9)))
+
+
+def tab_stops(page):
+    """The cells Tab can reach: the current one alone."""
+    return page.evaluate("Module.ariaCells.filter((c) => c.tabIndex === 0).map((c) => Number(c.dataset.index))")
+
+
 def coloured_cells(page):
     return page.evaluate("Module.ariaCells.filter((c) => !c.getAttribute('aria-label').endsWith('schwarz')).length")
 
@@ -77,6 +88,18 @@ def touch(checks, page):
     checks.check([colour(page, 30, 10), colour(page, 33, 11), colour(page, 31, 10)] == ["rot", "rot", "schwarz"]
                  and current(page) == (33, 11), "a finger marks and drags as the left button does")
     checks.check(page.evaluate("window.scrollX + window.scrollY") == 0, "and scrolls nothing")
+    # A second finger on the field while the first drags: the first goes
+    # on, the second marks nothing.
+    fresh(page)
+    first, second = cell_centre(10, 3), cell_centre(50, 15)
+    page.touch("touchStart", [first])
+    page.touch("touchStart", [first, second])
+    page.touch("touchMove", [first, cell_centre(52, 16)])
+    page.touch("touchMove", [cell_centre(12, 4), cell_centre(52, 16)])
+    page.touch("touchEnd", [])
+    marked = [colour(page, *cell) for cell in [(10, 3), (12, 4), (50, 15), (52, 16)]]
+    checks.check(marked == ["rot", "rot", "schwarz", "schwarz"] and current(page) == (12, 4),
+                 "a second finger does not take over the first one's drag (%s)" % marked)
 
 
 def wheel(checks, page):
@@ -90,8 +113,20 @@ def wheel(checks, page):
                                    (120, CTRL, (11, 12)), (-360, CTRL, (8, 12)), (40, 0, (8, 12)),
                                    (40, 0, (8, 12)), (40, 0, (8, 13))]:
         page.wheel(x, y, delta, modifiers=modifiers)
-        checks.check(current(page) == cell and colour(page, *cell) == "rot",
-                     "wheel %+d%s moves the mark to %s" % (delta, " with Ctrl" if modifiers else "", cell))
+        checks.check(current(page) == cell and colour(page, *cell) == "rot" and shown(page, *cell) == (255, 0, 0),
+                     "wheel %+d%s moves the mark to %s, shown at once" % (delta, " with Ctrl" if modifiers else "",
+                                                                        cell))
+    # A mouse's notch as Safari and Chrome on macOS give it: a few pixels
+    # (accelerated), with the legacy wheelDeltaY of 120 a notch; a
+    # touchpad's few pixels come with a wheelDeltaY of no whole notch.
+    for delta_y, wheel_delta, cell in [(4, -120, (8, 14)), (-3, 120, (8, 13)), (8, -240, (8, 15)),
+                                       (4, -13, (8, 15))]:
+        page.evaluate("""(() => { const e = new WheelEvent('wheel', {deltaY: %s, deltaMode: 0, clientX: %d,
+            clientY: %d, bubbles: true, cancelable: true}); Object.defineProperty(e, 'wheelDeltaY', {value: %d});
+            document.getElementById('picture').dispatchEvent(e); })()""" % (delta_y, x, y, wheel_delta))
+        checks.check(current(page) == cell and shown(page, *cell) == (255, 0, 0),
+                     "a macOS wheel event of %s pixels, wheelDeltaY %s, moves the mark to %s"
+                     % (delta_y, wheel_delta, cell))
     checks.check(focused(page) == "btnNext", "the wheel leaves the focus where it is")
     zoom = page.evaluate("[window.wheelTaken, window.zoomBefore, [devicePixelRatio, visualViewport.scale]]")
     checks.check(zoom[0] is True and zoom[1] == zoom[2], "the page neither scrolls nor zooms (%s)" % zoom)
@@ -105,8 +140,9 @@ def keys_on_the_field(checks, page):
                                  ("End", 0, (79, 0)), ("ArrowRight", 0, (79, 0)), ("Home", 0, (0, 0)),
                                  ("ArrowUp", 0, (0, 0)), ("End", CTRL, (0, 23)), ("Home", CTRL, (0, 0))]:
         page.press(key, modifiers)
-        checks.check(current(page) == cell and colour(page, *cell) == "rot" and focused(page) == "cell %d" %
-                     (cell[1] * 80 + cell[0]), "%s%s on the field: cell %s, marked and focused"
+        index = cell[1] * 80 + cell[0]
+        checks.check(current(page) == cell and colour(page, *cell) == "rot" and focused(page) == "cell %d" % index
+                     and tab_stops(page) == [index], "%s%s on the field: cell %s, marked, focused, the one tab stop"
                      % ("Ctrl+" if modifiers else "", key, cell))
     before = page.evaluate("Module.ariaCells.map((c) => c.getAttribute('aria-label')).join()")
     for key in ("Enter", "Space", "Escape"):

@@ -15,9 +15,10 @@ import threading
 
 from webtest import *  # noqa: F403
 from webtest import (BUTTONS, CELLS_ORIGIN, CLIENT_SIZE, FIELD, SILVER, WHITE, cell_centre, field_difference,
-                     focused, open_page, page_size, read_field, run, states_by_name, stop_animation)
+                     focused, open_page, page_size, page_url, read_field, run, states_by_name, stop_animation)
 
-POLICY = "default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval'; style-src 'unsafe-inline'"
+POLICY = ("default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval'; style-src 'unsafe-inline';"
+          " img-src data:; connect-src data:")
 SIZE_LIMIT = 150 * 1024
 
 
@@ -145,14 +146,64 @@ def narrow_screen(checks):
     with Browser(width=600, height=700) as browser:
         page = open_page(browser)
         sizes = page.evaluate("[document.documentElement.scrollWidth, document.documentElement.clientWidth,"
-                              " document.getElementById('frmMain').getBoundingClientRect().width]")
-        checks.check(sizes[0] <= sizes[1] and sizes[2] <= sizes[1],
-                     "on a 600 pixel wide screen the window scales down to fit (%s)" % sizes)
-        scale = sizes[2] / 1236
-        x, y = cell_centre(30, 5)
-        page.click(x * scale, y * scale)
+                              " document.getElementById('picture').getBoundingClientRect().toJSON()]")
+        box = sizes[2]
+        checks.check(sizes[0] <= sizes[1] and box["right"] <= sizes[1] and box["width"] > 0.9 * sizes[1],
+                     "on a 600 pixel wide screen the field fits its width (%s)" % sizes)
+        scale = box["width"] / CLIENT_SIZE[0]
+        page.click(box["left"] + (30 * 10 + 5) * scale, box["top"] + (5 * 20 + 10) * scale)
         current = page.evaluate("document.querySelector('#ariagrid [aria-selected=true]').getAttribute('aria-label')")
         checks.check(current == "Spalte 31, Zeile 6: rot", "a click on the scaled field marks its cell (%s)" % current)
+
+
+def phone_at_load(checks):
+    """A phone on its side loads the page: the first button has the focus,
+    and nothing is scrolled to show it."""
+    with Browser(width=740, height=360) as browser:
+        page = browser.open("about:blank")
+        page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        page.send("Emulation.setDeviceMetricsOverride", width=740, height=360, deviceScaleFactor=3, mobile=True)
+        page.navigate(page_url())
+        page.wait_for("document.documentElement.dataset.tavrin === 'running'")
+        state = page.evaluate("[scrollX, scrollY, document.activeElement.id,"
+                              " document.documentElement.scrollHeight <= innerHeight]")
+        checks.check(state == [0, 0, "btnNext", True],
+                     "a phone on its side: btnNext focused, the whole page on the screen, nothing scrolled (%s)"
+                     % state)
+
+
+def clean_console(checks):
+    """Nothing in the console at the load and while the animation runs: a
+    real error would not drown in the page's own."""
+    with Browser(width=1300, height=700) as browser:
+        page = browser.open(page_url(), wait=False)
+        page.send("Log.enable")
+        page.wait_for("document.documentElement.dataset.tavrin === 'running'", timeout=30)
+        page.evaluate("document.getElementById('btnZufall').click()")
+        page.evaluate("new Promise((done) => setTimeout(done, 300))")
+        said = [e["params"] for e in page.events
+                if e["method"] in ("Runtime.consoleAPICalled", "Runtime.exceptionThrown", "Log.entryAdded")]
+        checks.check(not said, "the console stays clean at the load and while running (%s)" % said[:3])
+
+
+def without_javascript(checks):
+    with Browser(width=1300, height=700) as browser:
+        page = browser.open("about:blank")
+        page.send("Emulation.setScriptExecutionDisabled", value=True)
+        page.navigate(page_url())
+        # Scripts back on to read the page; it was loaded without them.
+        page.send("Emulation.setScriptExecutionDisabled", value=False)
+        said = page.evaluate("document.body.innerText")
+        checks.check("tavrin braucht JavaScript" in said, "without JavaScript the page says so (%s)" % said.strip()[:80])
+
+
+def without_webassembly(checks):
+    with Browser(width=1300, height=700) as browser:
+        page = browser.open(page_url(), before_load="delete window.WebAssembly;")
+        page.wait_for("document.documentElement.dataset.tavrin === 'stopped'")
+        said = page.evaluate("document.body.innerText")
+        checks.check("WebAssembly" in said and "tavrin braucht" in said,
+                     "without WebAssembly the page says so (%s)" % said.strip()[:80])
 
 
 def main():
@@ -161,7 +212,7 @@ def main():
         page = open_page(browser, probe=False)
         run(checks, [layout, start_picture, one_file, random_fields_and_steps], page)
         run(checks, [served], browser)
-    run(checks, [narrow_screen])
+    run(checks, [narrow_screen, phone_at_load, clean_console, without_javascript, without_webassembly])
     return checks.summary()
 
 

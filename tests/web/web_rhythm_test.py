@@ -1,126 +1,213 @@
 #!/usr/bin/env python3
-"""The animation's rhythm and rest, counted from outside the program: a
-script installed before the page's own logs every timeout, interval and
-animation frame the page asks for, and when each was due.
+"""The animation's rhythm and rest, judged by the due times the page sets:
+a script installed before the page's own gives it a clock and timeouts the
+test drives (performance.now, setTimeout), logs every timeout, interval and
+animation frame the page asks for, and fires each timeout when the test
+says, on time or late. How busy the machine is changes nothing.
 
   web_rhythm_test.py PAGE.html"""
 
 from webtest import *  # noqa: F403
-from webtest import live_timers, open_page, run, timer_log
+from webtest import page_url, run
 
-PERIOD = 40.0
-# The probe notes a timeout's due time from the delay the page asks for,
-# a moment after the page computed it; on a busy machine, some ms later.
-SLACK = 8.0
+PERIOD = 40
+
+# The page's clock stands still unless the test moves it; its timeouts fire
+# only when the test moves the clock past them (lateness: fired that much
+# after they were due, as a busy browser would). Its visibility is the
+# test's too.
+CLOCK = """(() => {
+    let now = 0;
+    let nextId = 1;
+    const pending = new Map();
+    const log = [];
+    const failures = [];
+    let hidden = false;
+    performance.now = () => now;
+    window.setTimeout = (fn, delay, ...args) => {
+        const id = nextId++;
+        const due = now + Math.max(0, Number(delay) || 0);
+        pending.set(id, {fn, due, args});
+        log.push({kind: 'timeout', at: now, due});
+        return id;
+    };
+    window.clearTimeout = (id) => { pending.delete(id); };
+    const setI = window.setInterval;
+    window.setInterval = (...a) => { log.push({kind: 'interval', at: now}); return setI.apply(window, a); };
+    const raf = window.requestAnimationFrame;
+    window.requestAnimationFrame = (fn) => { log.push({kind: 'frame', at: now}); return raf.call(window, fn); };
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => hidden});
+    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => hidden ? 'hidden' : 'visible'});
+    const fire = (id, lateness) => {
+        const timer = pending.get(id);
+        pending.delete(id);
+        now = Math.max(now, timer.due + lateness);
+        log.push({kind: 'fire', at: now, due: timer.due});
+        try {
+            timer.fn(...timer.args);
+        } catch (error) {
+            failures.push(String(error));
+        }
+    };
+    const earliest = () => {
+        let first = null;
+        for (const [id, timer] of pending)
+            if (first === null || timer.due < pending.get(first).due)
+                first = id;
+        return first;
+    };
+    window.__clock = {
+        log, failures,
+        now: () => now,
+        live: () => pending.size,
+        // Fires the next timeout, that late; false when none is set.
+        next(lateness) {
+            const id = earliest();
+            if (id === null)
+                return false;
+            fire(id, lateness || 0);
+            return true;
+        },
+        // Moves the clock on, firing on time whatever falls due.
+        advance(ms) {
+            const end = now + ms;
+            for (let id = earliest(); id !== null && pending.get(id).due <= end; id = earliest())
+                fire(id, 0);
+            now = end;
+        },
+        setHidden(value) {
+            hidden = value;
+            document.dispatchEvent(new Event('visibilitychange'));
+        },
+    };
+})();"""
 
 
-def on_the_beat(dues):
-    """Whether the ticks are due on one 40 ms grid, each in a later period
-    than the one before (a tick the browser ran late is skipped, never
-    made up for)."""
-    periods = [(due - dues[0]) / PERIOD for due in dues]
-    return all(abs(p - round(p)) * PERIOD < SLACK for p in periods) and \
-        all(round(b) > round(a) for a, b in zip(periods, periods[1:]))
+def clock(page, expression):
+    return page.evaluate("window.__clock." + expression)
 
 
 def timeouts_since(page, start):
-    return [t for t in timer_log(page) if t["at"] >= start and t["kind"] == "timeout"]
-
-
-def now(page):
-    return page.evaluate("performance.now()")
-
-
-def rests_at_start(checks, page):
-    # The start field steps to itself: after its first tick nothing is set.
-    wait_until(lambda: live_timers(page) == 0, what="the page to set no timer")
-    kinds = {t["kind"] for t in timer_log(page)}
-    frames = [t for t in timer_log(page) if t["kind"] == "frame"]
-    # Two frames at the start: the cells for readers wait until the first
-    # picture shows.
-    checks.check(kinds <= {"timeout", "fire", "frame"} and len(frames) <= 2,
-                 "no interval ever, no animation frame but the two at the start (%s, %d frames)" % (kinds, len(frames)))
-    first = [t for t in timer_log(page) if t["kind"] == "timeout"]
-    checks.check(len(first) == 1 and abs(first[0]["due"] - first[0]["at"] - PERIOD) < 1,
-                 "one tick, 40 ms after the start, then rest (%s)" % first)
-
-
-def ticks_in_rhythm(checks, page):
-    start = now(page)
-    page.press("z")
-    wait_until(lambda: len(timeouts_since(page, start)) >= 12, what="a dozen ticks")
-    dues = [t["due"] for t in timeouts_since(page, start)]
-    gaps = [round(b - a, 1) for a, b in zip(dues, dues[1:])]
-    checks.check(on_the_beat(dues), "each tick due on the 40 ms beat, one per period (%s)" % gaps[:12])
-    checks.check(sum(1 for g in gaps if abs(g - PERIOD) < SLACK) >= len(gaps) // 2,
-                 "most ticks due 40 ms after the last")
-    counts = {live_timers(page) for _ in range(10)}
-    checks.check(counts == {1}, "one timeout set at a time (%s)" % counts)
+    return [t for t in clock(page, "log") if t["kind"] == "timeout" and t["at"] >= start]
 
 
 def click(page, button):
-    """Clicks a button; the timeouts set while the click was handled, and
-    how many timers are left set right after it."""
-    return page.evaluate("""(() => {
-        const before = performance.now();
-        document.getElementById('%s').click();
-        const after = performance.now();
-        return [window.__timers.log.filter((t) => t.kind === 'timeout' && t.at >= before && t.at <= after),
-                window.__timers.live.size];
-    })()""" % button)
+    """Clicks a button at the clock's time; the timeouts set meanwhile."""
+    at = clock(page, "now()")
+    page.evaluate("document.getElementById('%s').click()" % button)
+    return at, timeouts_since(page, at)
 
 
-def one_period_on(set_):
-    return len(set_) == 1 and abs(set_[0]["due"] - set_[0]["at"] - PERIOD) < 1
+def next_beat(start, now):
+    """The first beat of a rhythm begun at start that lies after now."""
+    return start + PERIOD * (int((now - start) // PERIOD) + 1)
+
+
+def rests_at_start(checks, page):
+    first = timeouts_since(page, 0)
+    checks.check(len(first) == 1 and first[0]["due"] == first[0]["at"] + PERIOD,
+                 "running from the start: one tick set, a full period on (%s)" % first)
+    clock(page, "advance(%d)" % PERIOD)
+    checks.check(clock(page, "live()") == 0, "the start field steps to itself: after its first tick, nothing set")
+    clock(page, "advance(1000)")
+    kinds = {t["kind"] for t in clock(page, "log")}
+    frames = [t for t in clock(page, "log") if t["kind"] == "frame"]
+    # Two frames at the start: the cells for readers wait until the first
+    # picture shows.
+    checks.check(kinds <= {"timeout", "fire", "frame"} and len(frames) <= 2 and clock(page, "live()") == 0,
+                 "at rest: no interval ever, no animation frame but the two at the start, nothing set (%s, %d frames)"
+                 % (kinds, len(frames)))
+
+
+# How late each timeout fires, in ms: on time, a little, 12.8 ms (a loaded
+# machine), just under a period, over two periods (beats skipped, no burst).
+LATENESS = [0, 3, 12.8, 39, 0, 95, 0, 41, 7, 0, 80, 1]
+
+
+def ticks_in_rhythm(checks, page):
+    start, set_ = click(page, "btnZufall")
+    checks.check(len(set_) == 1 and set_[0]["due"] == start + PERIOD, "Zufall wakes the rhythm: a tick 40 ms on")
+    faults = []
+    for lateness in LATENESS:
+        live = clock(page, "live()")
+        fired_at = clock(page, "now()")
+        clock(page, "next(%s)" % lateness)
+        now = clock(page, "now()")
+        set_ = timeouts_since(page, now)
+        want = next_beat(start, now)
+        if live != 1 or len(set_) != 1 or abs(set_[0]["due"] - want) > 1e-6:
+            faults.append("fired %s late at %.1f (after %.1f): %s set, due %s, not %s"
+                          % (lateness, now, fired_at, len(set_), [round(t["due"], 1) for t in set_], want))
+    checks.check(not faults, "each tick, however late it fires, sets the next on the 40 ms beat, one at a time, no "
+                 "burst of those missed %s" % faults[:2])
 
 
 def stop_and_start(checks, page):
-    _, live = click(page, "btnStopp")
-    checks.check(live == 0, "Stopp: no timer set")
-    set_, live = click(page, "btnStart")
-    checks.check(one_period_on(set_) and live == 1, "Start: the first tick a full period later (%s)" % set_)
-    set_, live = click(page, "btnStart")
-    checks.check(not set_ and live == 1, "Start while running changes nothing")
+    clock(page, "advance(13)")
+    _, set_ = click(page, "btnStopp")
+    checks.check(clock(page, "live()") == 0, "Stopp: nothing set")
+    clock(page, "advance(500)")
+    at, set_ = click(page, "btnStart")
+    checks.check(len(set_) == 1 and set_[0]["due"] == at + PERIOD and clock(page, "live()") == 1,
+                 "Start: the first tick a full period later (%s)" % set_)
+    clock(page, "advance(17)")
+    _, set_ = click(page, "btnStart")
+    checks.check(not set_ and clock(page, "live()") == 1, "Start while running changes nothing")
 
 
 def rest_and_wake(checks, page):
     click(page, "btnLeer")
-    wait_until(lambda: live_timers(page) == 0, what="the empty field to rest")
-    checks.check(True, "an empty field rests: no timer")
-    set_, live = click(page, "btnZufall")
-    checks.check(one_period_on(set_) and live == 1, "Zufall wakes it: the next tick 40 ms later (%s)" % set_)
+    clock(page, "advance(%d)" % PERIOD)
+    checks.check(clock(page, "live()") == 0, "an empty field rests after its next tick: nothing set")
+    clock(page, "advance(333)")
+    at, set_ = click(page, "btnZufall")
+    checks.check(len(set_) == 1 and set_[0]["due"] == at + PERIOD, "Zufall wakes it: the next tick 40 ms later")
 
 
-def hidden_tab(checks, browser, page):
-    browser.open("about:blank")
-    page.wait_for("document.visibilityState === 'hidden'")
-    hidden_at = now(page)
-    wait_until(lambda: live_timers(page) == 0, what="the hidden page to set no timer")
-    checks.check(True, "hidden: no timer set")
-    # Half a second hidden: a dozen ticks missed.
-    page.evaluate("new Promise((done) => setTimeout(done, 500))")
-    set_while_hidden = [t for t in timeouts_since(page, hidden_at) if t["at"] < now(page) - 10]
-    page.send("Page.bringToFront")
-    page.wait_for("document.visibilityState === 'visible'")
-    shown_at = now(page)
-    wait_until(lambda: len(timeouts_since(page, shown_at)) >= 6, what="ticks after showing")
-    own = [t for t in set_while_hidden if abs(t["due"] - t["at"] - 500) > 1]
-    checks.check(not own, "none set while hidden but the test's own (%s)" % own)
-    after = timeouts_since(page, shown_at)
-    gaps = [round(b["due"] - a["due"], 1) for a, b in zip(after, after[1:])]
-    checks.check(on_the_beat([t["due"] for t in after]),
-                 "shown again: the ticks go on on one 40 ms beat (%s)" % gaps[:5])
-    # Making up for missed ticks would set them due at once, one after another.
-    delays = [round(t["due"] - t["at"], 1) for t in after]
-    checks.check(all(d > 0 for d in delays), "no burst: every tick is set due later (%s)" % delays[:6])
+def hidden_tab(checks, page):
+    start = clock(page, "now()")
+    clock(page, "advance(%d)" % (3 * PERIOD + 5))
+    clock(page, "setHidden(true)")
+    hidden_at = clock(page, "now()")
+    checks.check(clock(page, "live()") == 0, "hidden: nothing set")
+    clock(page, "advance(500)")
+    checks.check(not timeouts_since(page, hidden_at), "hidden for half a second: nothing set meanwhile")
+    clock(page, "setHidden(false)")
+    shown_at = clock(page, "now()")
+    set_ = timeouts_since(page, shown_at)
+    want = next_beat(start, shown_at)
+    checks.check(len(set_) == 1 and set_[0]["due"] == want and want > shown_at,
+                 "shown again: the next tick on the old beat, after the showing, no catch-up tick at once "
+                 "(%s, want %s)" % ([t["due"] for t in set_], want))
+
+
+def failing_tick(checks, page):
+    """A tick whose drawing throws (as a script error would) leaves the
+    rhythm alive: it goes on, and Start after Stopp revives it."""
+    page.evaluate("""(() => {
+        const put = CanvasRenderingContext2D.prototype.putImageData;
+        CanvasRenderingContext2D.prototype.putImageData = function (...a) {
+            CanvasRenderingContext2D.prototype.putImageData = put;
+            throw new Error('a planted failure in a tick');
+        };
+    })()""")
+    clock(page, "next(0)")
+    failed = clock(page, "failures")
+    checks.check(failed and clock(page, "live()") == 1, "a tick that fails leaves the next tick set (%s)" % failed)
+    clock(page, "advance(5)")
+    click(page, "btnStopp")
+    clock(page, "advance(5)")
+    at, set_ = click(page, "btnStart")
+    checks.check(len(set_) == 1 and set_[0]["due"] == at + PERIOD and clock(page, "live()") == 1,
+                 "and Stopp, Start go on as ever (%s)" % set_)
 
 
 def main():
     checks = Checks()
     with Browser() as browser:
-        page = open_page(browser)
-        run(checks, [rests_at_start, ticks_in_rhythm, stop_and_start, rest_and_wake], page)
-        run(checks, [hidden_tab], browser, page)
+        page = browser.open(page_url(), before_load=CLOCK)
+        page.wait_for("document.documentElement.dataset.tavrin === 'running'")
+        run(checks, [rests_at_start, ticks_in_rhythm, stop_and_start, rest_and_wake, hidden_tab, failing_tick], page)
     return checks.summary()
 
 

@@ -176,6 +176,56 @@ def run(checks, cases, *args):
             checks.check(False, "%s raised %s: %s" % (case.__name__, type(error).__name__, error))
 
 
+# The colours a sharp field can show: the sixteen states', the silver lines
+# and the white strips. Any other is a blend of two.
+SHARP_COLOURS = [tuple(c) for c in field_model.COLOURS] + [SILVER, WHITE]
+
+# The canvas's place and size on the page (CSS pixels), its backing store,
+# the pixel ratio, and how the page fitted itself.
+CANVAS_STATE = """(() => { const c = document.getElementById('picture'); const r = c.getBoundingClientRect();
+    return {left: r.left, top: r.top, width: r.width, height: r.height, backing: [c.width, c.height],
+            ratio: devicePixelRatio, viewport: [document.documentElement.clientWidth, innerHeight],
+            scrolled: [scrollX, scrollY]}; })()"""
+
+
+def sharpness_faults(image, field, backing=None):
+    """What is not sharp in a picture of the canvas's device pixels showing
+    the field (all of them, or the top rows of a backing store that large):
+    colours that blend two, cells not showing their state at their centre,
+    vertical lines not one run of whole device pixels each. [] when sharp."""
+    width, height, rgba = image
+    full = backing or (width, height)
+    faults = []
+    colours = {int.from_bytes(bytes(c) + b"\xff", "little") for c in SHARP_COLOURS}
+    seen = set(memoryview(rgba).cast("I"))
+    blends = seen - colours
+    if blends:
+        share = sum(1 for v in memoryview(rgba).cast("I") if v in blends) / (width * height)
+        faults.append("%.1f %% of its device pixels blend two colours, e.g. %s"
+                      % (100 * share, [tuple(v.to_bytes(4, "little")[:3]) for v in list(blends)[:3]]))
+    sx, sy = full[0] / CLIENT_SIZE[0], full[1] / CLIENT_SIZE[1]
+    wrong = [(col, row) for row in range(field_model.ROWS) for col in range(field_model.COLUMNS)
+             if int((row * 20 + 9.5) * sy) < height and pixel(image, int((col * 10 + 4.5) * sx), int((row * 20 + 9.5) * sy))
+             != field_model.COLOURS[field[row][col]]]
+    if wrong:
+        faults.append("cells not showing their state: %s" % wrong[:4])
+    # Each cell's right line: one run of silver, as wide as a client pixel is
+    # shown (whole device pixels), once per column.
+    runs, length = [], 0
+    y = int(9.5 * sy)
+    for x in range(width):
+        if pixel(image, x, y) == SILVER:
+            length += 1
+        elif length:
+            runs.append(length)
+            length = 0
+    whole = {int(sx), int(sx) + 1} if sx >= 1 else {1}
+    if len(runs) < 79 or not set(runs) <= whole:
+        faults.append("the vertical lines are not 80 runs of %s device pixels: %d runs of %s"
+                      % (sorted(whole), len(runs), sorted(set(runs))))
+    return faults
+
+
 def page_size():
     return os.path.getsize(sys.argv[1])
 

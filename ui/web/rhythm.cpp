@@ -59,14 +59,15 @@ void Rhythm::fire(void* self)
 {
     auto& rhythm = *static_cast<Rhythm*>(self);
     rhythm.timeout_ = 0;
-    if (rhythm.tick_)
-        rhythm.tick_();
-    // The tick may have stopped the rhythm (a field at rest, Stopp).
-    if (!rhythm.running_)
-        return;
+    // The next one is set before this one runs: a tick that fails (no
+    // memory, a script error) cannot leave the rhythm running with nothing
+    // set, which Start could not revive. A tick that stops the rhythm (a
+    // field at rest, Stopp) clears it again.
     rhythm.due_ += rhythm.period_;
     rhythm.skipMissed(emscripten_get_now());
     rhythm.schedule();
+    if (rhythm.tick_)
+        rhythm.tick_();
 }
 
 int Rhythm::visibilityChanged(int, const void* event, void* self)

@@ -30,6 +30,18 @@ int main()
     return 0;
 }
 
+namespace tavrin::web {
+
+void stopForLackOfMemory()
+{
+    if (frmMain)
+        frmMain->stopForGood();
+    page::showMessage(layout::outOfMemoryMessage);
+    page::tellState("stopped");
+}
+
+}  // namespace tavrin::web
+
 extern "C" EMSCRIPTEN_KEEPALIVE void tavrin_first_picture_shown()
 {
     if (!frmMain)

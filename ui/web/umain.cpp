@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "ariagrid.h"
@@ -61,12 +62,6 @@ EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* event, void* form)
 // The page has one window.
 TfrmMain* theForm = nullptr;
 
-EM_BOOL onResize(int, const EmscriptenUiEvent*, void*)
-{
-    page::fitToWidth();
-    return EM_FALSE;
-}
-
 template <int button>
 EM_BOOL onClick(int, const EmscriptenMouseEvent*, void* form)
 {
@@ -111,12 +106,18 @@ TfrmMain::~TfrmMain()
 void TfrmMain::buildComponents()
 {
     page::buildWindow();
-    for (const layout::Button& button : layout::buttons)
-        page::addButton(button.name, button.caption, button.geometry);
-    AriaGrid::nameButtonBar(page::panelId);
+    for (int button = 0; button < layout::buttonCount; ++button)
+        page::addButton(button);
+    AriaGrid::nameButtonBar(page::ids.panel);
+    page::fit();
     page::holdFocusInBar();
-    page::fitToWidth();
-    tmrAnimation_.onTick([this] { Auswerten(); });
+    tmrAnimation_.onTick([this] {
+        try {
+            Auswerten();
+        } catch (const std::bad_alloc&) {
+            stopForLackOfMemory();
+        }
+    });
     enableAnimation();
     tellAnimationState();
 }
@@ -130,9 +131,18 @@ void TfrmMain::listen()
     emscripten_set_click_callback(selector(layout::btnZufall).c_str(), this, EM_FALSE, onClick<layout::btnZufall>);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onKeyDown);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onKeyUp);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
     theForm = this;
     page::watchButtonFocus();
+}
+
+void TfrmMain::stopForGood()
+{
+    disableAnimation();
+    Spielfeld_.stop();
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
+    if (theForm == this)
+        theForm = nullptr;
 }
 
 void TfrmMain::buttonFocusLost(int button)

@@ -47,6 +47,9 @@ public:
     bool keyUp(const EmscriptenKeyboardEvent& event);
     // A button lost the focus: Enter released later clicks nothing.
     void buttonFocusLost(int button);
+    // Out of memory while running: the animation stops, nothing listens
+    // any more; the page shows the message in place of the window.
+    void stopForGood();
 
 private:
     // FormControls
@@ -79,5 +82,9 @@ private:
     WebGrid Spielfeld_{*this};
     EnterKey enter_;
 };
+
+// The page cannot go on for lack of memory: the window stops for good and
+// the message takes its place (tavrin_web.cpp).
+void stopForLackOfMemory();
 
 }  // namespace tavrin::web

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <string>
 
 #include "gridgeometry.h"
+#include "umain.h"
 #include "webpage.h"
 
 namespace tavrin::web {
@@ -22,16 +25,10 @@ constexpr std::uint32_t windowColour = 0xFFFFFF;
 constexpr Rect clientRect{0, 0, grid::clientSize.width, grid::clientSize.height};
 
 // A wheel notch of a mouse, in pixels, is far more than a touchpad's
-// smooth scrolling sends at once.
+// smooth scrolling sends at once (except on macOS: there the legacy
+// wheelDelta, 120 a notch, tells a mouse's notch).
 constexpr double mouseNotchPixels = 50;
-
-EM_BOOL onWheel(int, const EmscriptenWheelEvent* event, void*)
-{
-    if (theGrid)
-        theGrid->wheel(event->deltaY, event->deltaMode, event->mouse.ctrlKey, event->mouse.shiftKey);
-    // Taken: neither the page scrolls nor, with Ctrl, zooms.
-    return EM_TRUE;
-}
+constexpr double macNotchRatio = 10;
 
 }  // namespace
 
@@ -42,58 +39,94 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void tavrin_grid_pointer(int kind, int x, int y)
 {
     if (tavrin::web::theGrid)
-        tavrin::web::theGrid->pointer(tavrin::web::WebGrid::PointerKind(kind), {x, y});
+        tavrin::web::theGrid->pointer(tavrin::web::page::PointerKind(kind), {x, y});
+}
+
+EMSCRIPTEN_KEEPALIVE void tavrin_grid_wheel(double deltaY, int deltaMode, double wheelDelta, int ctrl, int shift)
+{
+    if (tavrin::web::theGrid)
+        tavrin::web::theGrid->wheel(deltaY, deltaMode, wheelDelta, ctrl != 0, shift != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void tavrin_page_resized()
 {
-    if (tavrin::web::theGrid)
+    if (!tavrin::web::theGrid)
+        return;
+    try {
         tavrin::web::theGrid->resized();
+    } catch (const std::bad_alloc&) {
+        tavrin::web::stopForLackOfMemory();
+    }
 }
 
 }  // extern "C"
 
 // The left button or a finger: the pointer is captured, so a drag goes on
-// outside the field (and the page), in client pixels, floored.
-EM_JS(void, grid_listen_to_pointer, (const char* clientId, const char* canvasId),
+// outside the field (and the page). A point is taken to the field's client
+// pixels through the layout's size of the client area, floored. One pointer
+// drags at a time: a second finger does not take over. The left button
+// pressed while another is held comes as a move; a right click opens no
+// menu over the field (WebKit's would swallow the next release).
+EM_JS(void, grid_listen_to_pointer, (),
 {
-    const client = document.getElementById(UTF8ToString(clientId));
-    const canvas = document.getElementById(UTF8ToString(canvasId));
+    const page = Module.page;
+    const kinds = page.pointer;
+    const size = page.layout.client;
+    const client = page.element('client');
+    const canvas = page.element('canvas');
     let dragging = null;
     const send = (kind, event) => {
         const box = canvas.getBoundingClientRect();
-        const x = Math.floor((event.clientX - box.left) * canvas.offsetWidth / box.width);
-        const y = Math.floor((event.clientY - box.top) * canvas.offsetHeight / box.height);
+        const x = Math.floor((event.clientX - box.left) * size.width / box.width);
+        const y = Math.floor((event.clientY - box.top) * size.height / box.height);
         _tavrin_grid_pointer(kind, x, y);
     };
-    client.addEventListener('pointerdown', (event) => {
-        if (event.button !== 0 || dragging !== null)
-            return;
+    const press = (event) => {
         // The field takes the focus itself: the cell the press lands on.
         event.preventDefault();
         dragging = event.pointerId;
         client.setPointerCapture(event.pointerId);
-        send(0, event);
+        send(kinds.press, event);
+    };
+    const release = (event) => {
+        dragging = null;
+        send(kinds.release, event);
+    };
+    client.addEventListener('pointerdown', (event) => {
+        if (event.button === 0 && dragging === null)
+            press(event);
     });
     client.addEventListener('mousedown', (event) => event.preventDefault());
+    client.addEventListener('contextmenu', (event) => event.preventDefault());
     client.addEventListener('pointermove', (event) => {
-        if (event.pointerId === dragging)
-            send(1, event);
+        const leftChanged = event.button === 0;
+        if (leftChanged && dragging === null && (event.buttons & 1))
+            press(event);
+        else if (event.pointerId !== dragging)
+            return;
+        else if (leftChanged && !(event.buttons & 1))
+            release(event);
+        else
+            send(kinds.move, event);
     });
     client.addEventListener('pointerup', (event) => {
-        if (event.pointerId !== dragging || event.button !== 0)
-            return;
-        dragging = null;
-        send(2, event);
+        if (event.pointerId === dragging && event.button === 0)
+            release(event);
     });
     const cancel = (event) => {
         if (event.pointerId !== dragging)
             return;
         dragging = null;
-        _tavrin_grid_pointer(3, 0, 0);
+        _tavrin_grid_pointer(kinds.cancel, 0, 0);
     };
     client.addEventListener('pointercancel', cancel);
     client.addEventListener('lostpointercapture', cancel);
+    // Taken: neither the page scrolls nor, with Ctrl, zooms.
+    client.addEventListener('wheel', (event) => {
+        event.preventDefault();
+        const wheelDelta = typeof event.wheelDeltaY === 'number' ? event.wheelDeltaY : 0;
+        _tavrin_grid_wheel(event.deltaY, event.deltaMode, wheelDelta, event.ctrlKey, event.shiftKey);
+    }, {passive: false});
 });
 
 namespace tavrin::web {
@@ -121,11 +154,17 @@ void WebGrid::createHandle()
     paintParts({clientRect}, false);
 }
 
+void WebGrid::stop()
+{
+    created_ = false;
+    if (theGrid == this)
+        theGrid = nullptr;
+}
+
 void WebGrid::createReaderGrid()
 {
-    aria_ = std::make_unique<AriaGrid>(page::clientId, reader_, static_cast<AriaGrid::Listener&>(*this));
-    grid_listen_to_pointer(page::clientId, page::canvasId);
-    emscripten_set_wheel_callback("#client", nullptr, EM_FALSE, onWheel);
+    aria_ = std::make_unique<AriaGrid>(page::ids.client, reader_, static_cast<AriaGrid::Listener&>(*this));
+    grid_listen_to_pointer();
 }
 
 grid::GridPicture::Drawing WebGrid::drawing()
@@ -200,19 +239,33 @@ void WebGrid::updateNow(const std::vector<Rect>& rects) { paintParts(rects, rect
 void WebGrid::mapDevicePixels()
 {
     const Size size = page::canvasDeviceSize();
-    device_ = {std::max(size.width, 1), std::max(size.height, 1)};
-    page::sizeCanvas(device_);
-    devicePixels_.assign(std::size_t(device_.width) * std::size_t(device_.height) * 4, 0);
+    const Size device{std::max(size.width, 1), std::max(size.height, 1)};
+    // Everything new is had before anything changes: without the memory the
+    // field stays as it was (std::bad_alloc).
+    std::vector<std::uint8_t> pixels(std::size_t(device.width) * std::size_t(device.height) * 4, 0);
     // Each device pixel shows the client pixel its centre lies in, so every
     // client pixel's edge, and thus every cell's, falls on a device pixel's.
-    const auto map = [](std::vector<int>& source, int deviceLength, int clientLength) {
-        source.resize(std::size_t(deviceLength));
+    const auto map = [](int deviceLength, int clientLength, int cellLength, int cellCount) {
+        std::vector<int> source(static_cast<std::size_t>(deviceLength));
         for (int d = 0; d < deviceLength; ++d)
             source[std::size_t(d)] =
                 std::min(clientLength - 1, int((2.0 * d + 1) * clientLength / (2.0 * deviceLength)));
+        // Shown smaller than drawn, a cell could lose its line: its last
+        // device pixel shows the line (already so at any larger size).
+        for (std::size_t d = 0; d < source.size(); ++d) {
+            const int cell = source[d] / cellLength;
+            if (cell < cellCount && (d + 1 == source.size() || source[d + 1] / cellLength != cell))
+                source[d] = cell * cellLength + cellLength - 1;
+        }
+        return source;
     };
-    map(sourceX_, device_.width, clientRect.width);
-    map(sourceY_, device_.height, clientRect.height);
+    std::vector<int> sourceX = map(device.width, clientRect.width, grid::ColWidth, grid::ColCount);
+    std::vector<int> sourceY = map(device.height, clientRect.height, grid::RowHeight, grid::RowCount);
+    device_ = device;
+    devicePixels_.swap(pixels);
+    sourceX_.swap(sourceX);
+    sourceY_.swap(sourceY);
+    page::sizeCanvas(device_);
 }
 
 void WebGrid::show(const Rect& part)
@@ -254,10 +307,10 @@ void WebGrid::resized()
 
 // ---- input
 
-void WebGrid::pointer(PointerKind kind, Point client)
+void WebGrid::pointer(page::PointerKind kind, Point client)
 {
     switch (kind) {
-    case Press:
+    case page::PointerPress:
         pressing_ = true;
         cursor_.press(client);
         pressing_ = false;
@@ -265,21 +318,29 @@ void WebGrid::pointer(PointerKind kind, Point client)
         if (!aria_->hasFocus())
             aria_->focusCurrent();
         break;
-    case Move: cursor_.move(client); break;
-    case Release: cursor_.release(client); break;
-    case Cancel: cursor_.cancelDrag(); break;
+    case page::PointerMove: cursor_.move(client); break;
+    case page::PointerRelease: cursor_.release(client); break;
+    case page::PointerCancel: cursor_.cancelDrag(); break;
     }
     paintInvalid();
 }
 
-void WebGrid::wheel(double deltaY, unsigned long deltaMode, bool ctrl, bool shift)
+void WebGrid::wheel(double deltaY, int deltaMode, double wheelDelta, bool ctrl, bool shift)
 {
     if (deltaY == 0)
         return;
-    // Positive: turned away from the user, as the shared rules count.
+    // Positive: turned away from the user, as the shared rules count (and
+    // as wheelDelta does).
     const double away = -deltaY;
     int angle = 0;
-    if (deltaMode == DOM_DELTA_PIXEL && std::abs(away) < mouseNotchPixels) {
+    // macOS: whole notches of wheelDelta over a tenth as many pixels or
+    // fewer (Chromium elsewhere counts 40 pixels of a touchpad a notch).
+    const bool notchOnMac = wheelDelta != 0 && std::fmod(wheelDelta, grid::WheelNotch) == 0 &&
+                            (wheelDelta > 0) == (away > 0) && std::abs(away) * macNotchRatio <= std::abs(wheelDelta);
+    if (deltaMode == DOM_DELTA_PIXEL && std::abs(away) < mouseNotchPixels && notchOnMac) {
+        // A mouse's notches as macOS reports them: a few accelerated pixels.
+        angle = int(wheelDelta);
+    } else if (deltaMode == DOM_DELTA_PIXEL && std::abs(away) < mouseNotchPixels) {
         // A touchpad's smooth scrolling adds up to notches.
         wheelPixels_ += away;
         angle = int(wheelPixels_);

@@ -16,6 +16,7 @@
 #include "gridowner.h"
 #include "gridpicture.h"
 #include "readermodel.h"
+#include "webpage.h"
 
 namespace tavrin::web {
 
@@ -38,6 +39,10 @@ public:
     // then listens to the pointer and the wheel.
     void createReaderGrid();
 
+    // Paints nothing more and hears no more input (the page is to show a
+    // message in its place).
+    void stop();
+
     // Where the owner's drawCell fills its cell, in client coordinates.
     CellCanvas& canvas() { return picture_.canvas(); }
 
@@ -47,14 +52,15 @@ public:
     // A key on the focused field; false for keys the field does not use.
     bool key(grid::Key key, bool ctrl, bool shift);
 
-    // From the page's listeners. kind: press, move, release, cancel;
-    // points in the field's client coordinates.
-    enum PointerKind { Press, Move, Release, Cancel };
-    void pointer(PointerKind kind, Point client);
-    // The canvas has a new size in device pixels (zoom, pixel ratio).
+    // From the page's listeners; points in the field's client coordinates.
+    void pointer(page::PointerKind kind, Point client);
+    // The canvas has a new size in device pixels (a fit, zoom, pixel
+    // ratio). Throws std::bad_alloc, the picture unchanged, when its pixels
+    // cannot be had.
     void resized();
-    // A wheel turn over the field; deltaMode as the DOM gives it.
-    void wheel(double deltaY, unsigned long deltaMode, bool ctrl, bool shift);
+    // A wheel turn over the field; deltaY and deltaMode as the DOM gives
+    // them, wheelDelta the legacy 120 a notch (0 where there is none).
+    void wheel(double deltaY, int deltaMode, double wheelDelta, bool ctrl, bool shift);
 
     // reader::GridAccess
     grid::Cell currentCell() const override { return cursor_.current(); }

@@ -2,74 +2,205 @@
 
 #include <emscripten.h>
 
+#include <cstring>
+#include <string>
+
 #include "formlayout.h"
 #include "gridgeometry.h"
 
-// A box at its place in its parent, in CSS pixels.
-EM_JS(void, page_place, (const char* id, const char* parentId, const char* tag, int left, int top, int width,
-                         int height),
+// The script's one state object: what C++ tells it once (ids, layout,
+// pointer kinds, as JSON), and what it keeps (the canvas's device size and
+// drawing context).
+EM_JS(void, page_init, (const char* json),
+{
+    const page = JSON.parse(UTF8ToString(json));
+    page.canvas = {device: null, context: null, image: null};
+    page.fitted = null;
+    page.element = (name) => document.getElementById(page.ids[name]);
+    Module.page = page;
+});
+
+// A box at its place in its parent (placed by the fit).
+EM_JS(void, page_box, (const char* id, const char* parentId, const char* tag),
 {
     const element = document.createElement(UTF8ToString(tag));
     element.id = UTF8ToString(id);
-    const style = element.style;
-    style.left = left + 'px';
-    style.top = top + 'px';
-    style.width = width + 'px';
-    style.height = height + 'px';
     document.getElementById(UTF8ToString(parentId)).appendChild(element);
 });
 
-EM_JS(void, page_canvas, (const char* canvasId, const char* clientId),
+EM_JS(void, page_button, (int index, const char* before, const char* letter, const char* after),
 {
-    const canvas = document.createElement('canvas');
-    canvas.id = UTF8ToString(canvasId);
-    document.getElementById(UTF8ToString(clientId)).appendChild(canvas);
-    // The field's client area catches the pointer; a touch drags, never
-    // scrolls or zooms there.
-    const client = document.getElementById(UTF8ToString(clientId));
-    client.style.touchAction = 'none';
-});
-
-EM_JS(void, page_button, (const char* id, const char* parentId, const char* caption, int left, int top,
-                          int width, int height),
-{
+    const page = Module.page;
     const button = document.createElement('button');
-    button.id = UTF8ToString(id);
+    button.id = page.layout.buttons[index].name;
     button.type = 'button';
-    const text = UTF8ToString(caption);
-    const amp = text.search(/&[^&]/);
-    const plain = (s) => s.replace(/&&/g, '&');
-    if (amp >= 0) {
-        button.append(plain(text.slice(0, amp)));
-        const letter = document.createElement('u');
-        letter.textContent = text[amp + 1];
-        button.append(letter, plain(text.slice(amp + 2)));
-        button.setAttribute('aria-keyshortcuts', text[amp + 1].toUpperCase());
-    } else {
-        button.append(plain(text));
-    }
-    const style = button.style;
-    style.left = left + 'px';
-    style.top = top + 'px';
-    style.width = width + 'px';
-    style.height = height + 'px';
-    document.getElementById(UTF8ToString(parentId)).appendChild(button);
+    const underlined = document.createElement('u');
+    underlined.textContent = UTF8ToString(letter);
+    button.append(UTF8ToString(before), underlined, UTF8ToString(after));
+    button.setAttribute('aria-keyshortcuts', UTF8ToString(letter).toUpperCase());
+    page.element('panel').appendChild(button);
 });
 
-EM_JS(int, page_focused_stop, (const char* panelId, const char* gridId, int gridStop),
+// Sizes and places everything for the browser's window as it is now.
+//
+// A window that shows the field at its own size (and no touch screen):
+// the desktop's layout at one CSS pixel per pixel, cut off at the window's
+// right edge where it is narrower (the part cut off is empty). Otherwise
+// (a phone, a tablet, a narrow or zoomed window): the field scaled to the
+// window's width (on a touch screen also to its height less the bar's), the
+// buttons at their own size in rows under it (or beside it on a phone on its
+// side). The browser's zoom stays the user's: the
+// window's size in CSS pixels already holds it.
+//
+// The canvas is made a whole number of device pixels in both directions,
+// so that its backing store can be exactly what is shown.
+EM_JS(void, page_fit, (),
 {
+    const page = Module.page;
+    const layout = page.layout;
+    const root = document.documentElement;
+    const width = root.clientWidth;
+    const height = root.clientHeight;
+    const ratio = window.devicePixelRatio || 1;
+    const touch = window.matchMedia('(pointer: coarse)').matches;
+    const client = layout.client;
+    const edge = layout.edge;
+    const buttons = layout.buttons;
+    const desktop = !touch && width >= layout.grid.width;
+    // Not on the desktop: the buttons at their own size, in rows under the
+    // field, or in one column beside it where that leaves the field larger
+    // (a phone on its side).
+    const button = buttons[0].geometry;
+    const gap = button.left;
+    const perRow = Math.max(1, Math.min(buttons.length, Math.floor((width - gap) / (button.width + gap))));
+    const barHeight = Math.ceil(buttons.length / perRow) * (button.height + gap) + gap;
+    const columnWidth = button.width + 2 * gap;
+    const columnHeight = buttons.length * (button.height + gap) + gap;
+    let scale = 1;
+    let beside = false;
+    if (!desktop) {
+        const across = (width - 2 * edge) / client.width;
+        const down = (height - 2 * edge - barHeight) / client.height;
+        // A touch screen shows the field and the bar whole (a finger on the
+        // field marks, it does not scroll), and at least half as wide as
+        // the screen; a narrow or zoomed window fits the field to its width
+        // and scrolls where it is too short.
+        scale = touch ? Math.min(across, Math.max(down, across / 2)) : Math.min(1, across);
+        const besideScale = Math.min((width - 2 * edge - columnWidth) / client.width, (height - 2 * edge) / client.height);
+        beside = touch && height >= columnHeight && besideScale > scale;
+        if (beside)
+            scale = besideScale;
+    }
+    // At a whole pixel ratio in whole CSS pixels too (WebKit resamples a
+    // canvas of half a CSS pixel).
+    const deviceLength = (length) => Math.max(1, Number.isInteger(ratio) ? Math.round(length * scale) * ratio
+                                                                          : Math.round(length * scale * ratio));
+    const device = {width: deviceLength(client.width), height: deviceLength(client.height)};
+    const shown = {width: device.width / ratio, height: device.height / ratio};
+    const snap = (length) => Math.round(length * ratio) / ratio;
+    const px = (length) => length + 'px';
+    const place = (element, left, top, w, h) => {
+        const style = element.style;
+        style.left = px(left);
+        style.top = px(top);
+        if (w !== undefined) {
+            style.width = px(w);
+            style.height = px(h);
+        }
+    };
+    const frame = root.querySelector('#frame');
+    const window_ = page.element('window');
+    const field = page.element('grid');
+    const panel = page.element('panel');
+    const canvas = page.element('canvas');
+    const fieldWidth = shown.width + 2 * edge;
+    const fieldHeight = shown.height + 2 * edge;
+    window_.style.setProperty('--edge-line', px(edge / 2));
+    const cellScale = shown.width / client.width;
+    window_.style.setProperty('--cell-width', px(layout.cell.width * shown.width / client.width));
+    window_.style.setProperty('--cell-height', px(layout.cell.height * shown.height / client.height));
+    window_.style.setProperty('--cells-width', px(layout.cells.width * shown.width / client.width));
+    window_.style.setProperty('--cells-height', px(layout.cells.height * shown.height / client.height));
+    canvas.style.width = px(shown.width);
+    canvas.style.height = px(shown.height);
+    let windowWidth, windowHeight;
+    if (desktop) {
+        windowWidth = layout.window.width;
+        windowHeight = layout.window.height;
+        place(field, layout.grid.left, layout.grid.top, fieldWidth, fieldHeight);
+        place(panel, layout.panel.left, layout.panel.top, layout.panel.width, layout.panel.height);
+        buttons.forEach((button, i) => {
+            const g = button.geometry;
+            place(panel.children[i], g.left, g.top, g.width, g.height);
+        });
+        frame.style.width = '100%';
+        frame.style.maxWidth = px(windowWidth);
+    } else if (beside) {
+        windowWidth = width;
+        const left = snap(Math.max(0, (width - fieldWidth - columnWidth) / 2));
+        place(field, left, 0, fieldWidth, fieldHeight);
+        windowHeight = Math.max(fieldHeight, columnHeight);
+        place(panel, left + fieldWidth, 0, columnWidth, windowHeight);
+        buttons.forEach((_, i) => place(panel.children[i], gap, gap + i * (button.height + gap), button.width,
+                                        button.height));
+        frame.style.width = px(windowWidth);
+        frame.style.maxWidth = "";
+    } else {
+        windowWidth = width;
+        place(field, snap(Math.max(0, (width - fieldWidth) / 2)), 0, fieldWidth, fieldHeight);
+        place(panel, 0, fieldHeight, width, barHeight);
+        buttons.forEach((_, i) => place(panel.children[i], gap + (i % perRow) * (button.width + gap),
+                                        gap + Math.floor(i / perRow) * (button.height + gap), button.width,
+                                        button.height));
+        windowHeight = fieldHeight + barHeight;
+        frame.style.width = px(windowWidth);
+        frame.style.maxWidth = "";
+    }
+    window_.style.width = px(windowWidth);
+    window_.style.height = px(windowHeight);
+    frame.style.height = px(windowHeight);
+    page.fitted = {desktop: desktop, beside: beside, scale: cellScale, ratio: ratio, touch: touch};
+    const old = page.canvas.device;
+    page.canvas.device = device;
+    if (!old || old.width !== device.width || old.height !== device.height)
+        _tavrin_page_resized();
+});
+
+// One path for every change of size: the window's size (which a zoom
+// changes too) and the pixel ratio (another screen, a zoom). The fit makes
+// the canvas's size in device pixels itself, so no engine need report it
+// (WebKit knows no ResizeObserver box in device pixels).
+EM_JS(void, page_watch_size, (),
+{
+    const refit = () => _tavrin_page_fit();
+    addEventListener('resize', refit);
+    const watchRatio = () => {
+        const query = matchMedia('(resolution: ' + devicePixelRatio + 'dppx)');
+        const changed = () => {
+            query.removeEventListener('change', changed);
+            watchRatio();
+            refit();
+        };
+        query.addEventListener('change', changed);
+    };
+    watchRatio();
+    matchMedia('(pointer: coarse)').addEventListener('change', refit);
+});
+
+EM_JS(int, page_focused_stop, (int gridStop),
+{
+    const page = Module.page;
     const focused = document.activeElement;
     if (!focused)
         return -1;
-    if (document.getElementById(UTF8ToString(gridId)).contains(focused))
+    if (page.element('grid').contains(focused))
         return gridStop;
-    const buttons = Array.from(document.getElementById(UTF8ToString(panelId)).children);
-    return buttons.indexOf(focused);
+    return Array.prototype.indexOf.call(page.element('panel').children, focused);
 });
 
-EM_JS(void, page_watch_button_focus, (const char* panelId),
+EM_JS(void, page_watch_button_focus, (),
 {
-    const panel = document.getElementById(UTF8ToString(panelId));
+    const panel = Module.page.element('panel');
     panel.addEventListener('focusout', (event) => {
         const index = Array.prototype.indexOf.call(panel.children, event.target);
         if (index >= 0)
@@ -77,122 +208,79 @@ EM_JS(void, page_watch_button_focus, (const char* panelId),
     });
 });
 
-EM_JS(void, page_focus_button, (const char* panelId, int index),
+EM_JS(void, page_focus_button, (int index, int scroll),
 {
-    document.getElementById(UTF8ToString(panelId)).children[index].focus();
+    Module.page.element('panel').children[index].focus({preventScroll: !scroll});
 });
 
 // The bar takes the focus for as long as the page loads, and shows no
 // ring for it.
-EM_JS(void, page_hold_focus_in_bar, (const char* panelId),
+EM_JS(void, page_hold_focus_in_bar, (),
 {
-    const bar = document.getElementById(UTF8ToString(panelId));
+    const bar = Module.page.element('panel');
     bar.tabIndex = -1;
     bar.style.outline = 'none';
     bar.focus({preventScroll: true});
 });
 
-EM_JS(void, page_pass_focus_to_button, (const char* panelId, int index),
+// Not scrolled to: the page shows from its top at the start.
+EM_JS(void, page_pass_focus_to_button, (int index),
 {
-    const bar = document.getElementById(UTF8ToString(panelId));
+    const bar = Module.page.element('panel');
     const held = document.activeElement === bar;
     bar.removeAttribute('tabindex');
     if (held)
-        bar.children[index].focus();
+        bar.children[index].focus({preventScroll: true});
 });
 
-// The canvas's exact size in device pixels where the browser says it
-// (ResizeObserver), else its CSS size times the pixel ratio, rounded.
-EM_JS(void, page_device_size, (const char* canvasId, int* size),
+EM_JS(void, page_device_size, (int* size),
 {
-    const canvas = document.getElementById(UTF8ToString(canvasId));
-    let width = Module.canvasDeviceWidth;
-    let height = Module.canvasDeviceHeight;
-    if (!width) {
-        const ratio = window.devicePixelRatio || 1;
-        width = Math.round(canvas.clientWidth * ratio);
-        height = Math.round(canvas.clientHeight * ratio);
-    }
-    HEAP32[size >> 2] = width;
-    HEAP32[(size >> 2) + 1] = height;
+    const device = Module.page.canvas.device;
+    HEAP32[size >> 2] = device ? device.width : 1;
+    HEAP32[(size >> 2) + 1] = device ? device.height : 1;
 });
 
-EM_JS(void, page_watch_device_size, (const char* canvasId),
+EM_JS(void, page_size_canvas, (int width, int height),
 {
-    if (typeof ResizeObserver === 'undefined')
-        return;
-    const canvas = document.getElementById(UTF8ToString(canvasId));
-    const observer = new ResizeObserver((entries) => {
-        const entry = entries[entries.length - 1];
-        if (!entry.devicePixelContentBoxSize)
-            return;
-        const box = entry.devicePixelContentBoxSize[0];
-        if (box.inlineSize === Module.canvasDeviceWidth && box.blockSize === Module.canvasDeviceHeight)
-            return;
-        Module.canvasDeviceWidth = box.inlineSize;
-        Module.canvasDeviceHeight = box.blockSize;
-        _tavrin_page_resized();
-    });
-    try {
-        observer.observe(canvas, {box: 'device-pixel-content-box'});
-    } catch (error) {
-        // WebKit knows no such box: the size from the ratio, below, alone.
-    }
-    // Where a new pixel ratio (a zoom) brings no new size from the
-    // observer, as when it is emulated, the size it gives, rounded.
-    const checkRatio = () => {
-        const width = Math.round(canvas.clientWidth * devicePixelRatio);
-        const height = Math.round(canvas.clientHeight * devicePixelRatio);
-        if (Math.abs(width - Module.canvasDeviceWidth) > 1 || Math.abs(height - Module.canvasDeviceHeight) > 1) {
-            Module.canvasDeviceWidth = width;
-            Module.canvasDeviceHeight = height;
-            _tavrin_page_resized();
-        }
-    };
-    addEventListener('resize', checkRatio);
-});
-
-EM_JS(void, page_size_canvas, (const char* canvasId, int width, int height),
-{
-    const canvas = document.getElementById(UTF8ToString(canvasId));
-    canvas.width = width;
-    canvas.height = height;
-    Module.canvasContext = canvas.getContext('2d', {alpha: false});
-    Module.canvasImage = null;
+    const canvas = Module.page.canvas;
+    const element = Module.page.element('canvas');
+    element.width = width;
+    element.height = height;
+    canvas.context = element.getContext('2d', {alpha: false});
+    canvas.image = null;
 });
 
 EM_JS(void, page_put_pixels, (const std::uint8_t* rgba, int width, int height, int left, int top, int partWidth,
                               int partHeight),
 {
-    let image = Module.canvasImage;
+    const canvas = Module.page.canvas;
+    let image = canvas.image;
     if (!image || image.width !== width || image.height !== height || image.data.buffer !== HEAPU8.buffer ||
         image.data.byteOffset !== rgba) {
         image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
-        Module.canvasImage = image;
+        canvas.image = image;
     }
-    Module.canvasContext.putImageData(image, 0, 0, left, top, partWidth, partHeight);
+    canvas.context.putImageData(image, 0, 0, left, top, partWidth, partHeight);
 });
 
-EM_JS(void, page_fit_to_width, (const char* windowId, int width, int height),
+EM_JS(void, page_message, (const char* text),
 {
-    const window_ = document.getElementById(UTF8ToString(windowId));
-    const available = document.documentElement.clientWidth;
-    const scale = Math.min(1, available / width);
-    window_.style.transform = scale < 1 ? "scale(" + scale + ")" : "";
-    const frame = window_.parentElement;
-    frame.style.width = Math.floor(width * scale) + 'px';
-    frame.style.height = Math.floor(height * scale) + 'px';
-});
-
-EM_JS(void, page_message, (const char* windowId, const char* text),
-{
-    const window_ = document.getElementById(UTF8ToString(windowId));
+    const window_ = Module.page.element('window');
     window_.replaceChildren();
     const message = document.createElement('p');
     message.id = 'message';
+    message.className = 'message';
     message.setAttribute('role', 'alert');
     message.textContent = UTF8ToString(text);
     window_.appendChild(message);
+    // The message at its own size, wherever the window was.
+    window_.style.position = 'static';
+    window_.style.width = "";
+    window_.style.height = "";
+    const frame = window_.parentElement;
+    frame.style.width = "";
+    frame.style.height = "";
+    frame.style.maxWidth = "";
 });
 
 EM_JS(void, page_tell_state, (const char* state),
@@ -217,58 +305,102 @@ EM_JS(void, page_after_first_picture, (),
         requestAnimationFrame(() => requestAnimationFrame(go));
 });
 
+extern "C" EMSCRIPTEN_KEEPALIVE void tavrin_page_fit() { tavrin::web::page::fit(); }
+
 namespace tavrin::web::page {
+
+const ElementIds ids{layout::formName, layout::gridName, "client", "picture", layout::panelName};
+
+namespace {
+
+std::string json(const char* text) { return std::string("\"") + text + "\""; }
+
+std::string json(const Rect& r)
+{
+    return "{\"left\":" + std::to_string(r.left) + ",\"top\":" + std::to_string(r.top) +
+           ",\"width\":" + std::to_string(r.width) + ",\"height\":" + std::to_string(r.height) + "}";
+}
+
+std::string json(Size s) { return json(Rect{0, 0, s.width, s.height}); }
+
+// What the script learns once: the ids, the layout, the pointer kinds.
+std::string scriptState()
+{
+    std::string buttons;
+    for (const layout::Button& button : layout::buttons) {
+        if (!buttons.empty())
+            buttons += ',';
+        buttons += "{\"name\":" + json(button.name) + ",\"geometry\":" + json(button.geometry) + "}";
+    }
+    return "{\"ids\":{\"window\":" + json(ids.window) + ",\"grid\":" + json(ids.grid) + ",\"client\":" +
+           json(ids.client) + ",\"canvas\":" + json(ids.canvas) + ",\"panel\":" + json(ids.panel) +
+           "},\"layout\":{\"window\":" + json(layout::clientSize) + ",\"grid\":" + json(layout::grid) +
+           ",\"panel\":" + json(layout::panel) + ",\"client\":" + json(grid::clientSize) +
+           ",\"edge\":" + std::to_string(grid::EdgeWidth) + ",\"cells\":" + json(grid::allCells) +
+           ",\"cell\":" + json(Size{grid::ColWidth, grid::RowHeight}) + ",\"buttons\":[" + buttons +
+           "]},\"pointer\":{\"press\":" + std::to_string(PointerPress) + ",\"move\":" +
+           std::to_string(PointerMove) + ",\"release\":" + std::to_string(PointerRelease) +
+           ",\"cancel\":" + std::to_string(PointerCancel) + "}}";
+}
+
+}  // namespace
 
 void buildWindow()
 {
-    constexpr Size client = grid::clientSize;
-    const Rect& field = layout::grid;
-    const Rect& panel = layout::panel;
+    page_init(scriptState().c_str());
     // The bar first, so that Tab reaches the buttons before the field.
-    page_place(panelId, windowId, "div", panel.left, panel.top, panel.width, panel.height);
-    page_place(gridId, windowId, "div", field.left, field.top, field.width, field.height);
+    page_box(ids.panel, ids.window, "div");
+    page_box(ids.grid, ids.window, "div");
     // Inside the field's outer edge line; its own border is the inner line.
-    page_place(clientId, gridId, "div", 0, 0, client.width, client.height);
-    page_canvas(canvasId, clientId);
-    page_watch_device_size(canvasId);
+    page_box(ids.client, ids.grid, "div");
+    page_box(ids.canvas, ids.client, "canvas");
+    page_watch_size();
 }
 
-void addButton(const char* id, const char* caption, const Rect& geometry)
+void addButton(int index)
 {
-    page_button(id, panelId, caption, geometry.left, geometry.top, geometry.width, geometry.height);
+    // The caption split around its access letter, which the layout names.
+    const std::string caption = layout::buttons[index].caption;
+    const char letter = layout::accessLetter(caption.c_str());
+    std::size_t at = 0;
+    while ((at = caption.find('&', at)) != std::string::npos && at + 1 < caption.size() &&
+           (caption[at + 1] & ~0x20) != letter)
+        at += 2;
+    if (at == std::string::npos || at + 1 >= caption.size()) {
+        page_button(index, caption.c_str(), "", "");
+        return;
+    }
+    page_button(index, caption.substr(0, at).c_str(), caption.substr(at + 1, 1).c_str(),
+                caption.substr(at + 2).c_str());
 }
 
-int focusedStop(int gridStop) { return page_focused_stop(panelId, gridId, gridStop); }
+void fit() { page_fit(); }
 
-void focusButton(int index) { page_focus_button(panelId, index); }
+int focusedStop(int gridStop) { return page_focused_stop(gridStop); }
 
-void holdFocusInBar() { page_hold_focus_in_bar(panelId); }
+void focusButton(int index, bool scroll) { page_focus_button(index, scroll ? 1 : 0); }
 
-void passFocusToButton(int index) { page_pass_focus_to_button(panelId, index); }
+void holdFocusInBar() { page_hold_focus_in_bar(); }
 
-void watchButtonFocus() { page_watch_button_focus(panelId); }
+void passFocusToButton(int index) { page_pass_focus_to_button(index); }
+
+void watchButtonFocus() { page_watch_button_focus(); }
 
 Size canvasDeviceSize()
 {
-    int size[2] = {0, 0};
-    page_device_size(canvasId, size);
+    int size[2] = {1, 1};
+    page_device_size(size);
     return {size[0], size[1]};
 }
 
-void sizeCanvas(Size device) { page_size_canvas(canvasId, device.width, device.height); }
+void sizeCanvas(Size device) { page_size_canvas(device.width, device.height); }
 
 void putPixels(const std::uint8_t* rgba, Size device, const Rect& part)
 {
     page_put_pixels(rgba, device.width, device.height, part.left, part.top, part.width, part.height);
 }
 
-void fitToWidth() { page_fit_to_width(windowId, layout::clientSize.width, layout::clientSize.height); }
-
-void showMessage(const char* text) { page_message(windowId, text); }
-
-}  // namespace tavrin::web::page
-
-namespace tavrin::web::page {
+void showMessage(const char* text) { page_message(text); }
 
 void tellState(const char* state) { page_tell_state(state); }
 
