@@ -72,18 +72,27 @@ EM_JS(void, aria_build, (const char* parentId, const char* gridName, const char*
         grid.appendChild(row);
     }
     parent.appendChild(grid);
-    // The pointer of a left press whose click has not come yet. Right and
-    // middle presses bring no click, a drag may bring none, and the click
-    // of a captured pointer or of a press on a strip lands beside the
-    // cells: so every click on the field settles it, and a click from no
-    // pointer (a reader's, pointerId -1) is never the pointer's, whatever
-    // press came before.
+    // The pointer of a press whose click has not come yet. Right and
+    // middle presses bring no click in most engines, a drag may bring none,
+    // and the click of a captured pointer or of a press on a strip lands
+    // beside the cells: so every click on the field settles it, and a click
+    // from no pointer (a reader's, pointerId -1) is never the pointer's,
+    // whatever press came before. WebKit follows a right press's release
+    // with a click of the left button from the same pointer: that click is
+    // the pointer's too, so another button's press is kept until its
+    // release has been handled.
     let pressed = null;
     parent.addEventListener('pointerdown', (event) => {
-        pressed = event.button === 0 ? event.pointerId : null;
+        pressed = {id: event.pointerId, left: event.button === 0};
+    }, true);
+    parent.addEventListener('mouseup', () => {
+        const press = pressed;
+        if (press && !press.left)
+            setTimeout(() => { if (pressed === press) pressed = null; });
     }, true);
     parent.addEventListener('click', (event) => {
-        const own = pressed !== null && (event.pointerId === undefined || event.pointerId === pressed);
+        const own = pressed !== null &&
+                    (event.pointerId === pressed.id || (event.pointerId === undefined && pressed.left));
         pressed = null;
         const index = event.target.dataset ? event.target.dataset.index : undefined;
         if (own || index === undefined || !grid.contains(event.target))
