@@ -5,5 +5,6 @@ set(TAVRIN_RULES_TESTS
     rules_formhandlers_test
     rules_gridcursor_test
     rules_gridpicture_test
+    rules_keyaction_test
     rules_layout_test
     rules_readermodel_test)

@@ -9,12 +9,13 @@
 #include <string>
 
 #include "drawgrid.h"
+#include "enterkey.h"
 #include "formhandlers.h"
 #include "gridowner.h"
+#include "keyaction.h"
 #include "panelbutton.h"
 
 class QCloseEvent;
-class QKeyEvent;
 
 class TfrmMain : public QWidget, private tavrin::FormControls, private tavrin::grid::GridOwner {
     Q_OBJECT
@@ -57,8 +58,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // The access letters and Tab, by the rules the Win32 window follows.
-    void keyPressEvent(QKeyEvent* event) override;
+    // Every key of the window's controls, and of the window when none has
+    // the focus, goes to the keyboard rule (keys::keyAction) first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Qt's own requests to move the focus on, as Tab.
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -89,9 +92,13 @@ private:
     PanelButton* addButton(int index);
     PanelButton* button(int index) const;
     QWidget* tabStop(int stop) const;
+    int stopOf(const QObject* control) const;
+    bool answerKey(int focused, const tavrin::keys::KeyStroke& stroke);
     void wireEvents();
+    void buttonClick(int index);
     void tellAnimationState();
 
     bool animationEnabled_ = false;
     tavrin::FormHandlers handlers_{*this};
+    tavrin::EnterKey enter_;
 };

@@ -11,23 +11,6 @@ namespace {
 
 constexpr int RowPixelsWide = grid::allCells.width;
 
-bool keyDown(int vk) { return GetKeyState(vk) < 0; }
-
-bool gridKey(UINT vk, grid::Key& key)
-{
-    switch (vk) {
-    case VK_LEFT: key = grid::Key::Left; return true;
-    case VK_RIGHT: key = grid::Key::Right; return true;
-    case VK_UP: key = grid::Key::Up; return true;
-    case VK_DOWN: key = grid::Key::Down; return true;
-    case VK_PRIOR: key = grid::Key::PageUp; return true;
-    case VK_NEXT: key = grid::Key::PageDown; return true;
-    case VK_HOME: key = grid::Key::Home; return true;
-    case VK_END: key = grid::Key::End; return true;
-    default: return false;
-    }
-}
-
 // The grid's picture on a device context: the strips in the window colour,
 // rows of cells from the row's DIB section.
 class GdiScreen final : public grid::GridPicture::Screen {
@@ -115,10 +98,8 @@ LRESULT DrawGrid::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         HANDLE_MSG(hwnd, WM_LBUTTONUP, OnLButtonUp);
         HANDLE_MSG(hwnd, WM_CAPTURECHANGED, OnCaptureChanged);
         HANDLE_MSG(hwnd, WM_MOUSEWHEEL, OnMouseWheel);
-        HANDLE_MSG(hwnd, WM_KEYDOWN, OnKey);
         HANDLE_MSG(hwnd, WM_SETFOCUS, OnSetFocus);
         HANDLE_MSG(hwnd, WM_KILLFOCUS, OnKillFocus);
-        HANDLE_MSG(hwnd, WM_GETDLGCODE, OnGetDlgCode);
     case WM_GETOBJECT: return readers_->getObject(hwnd, wParam, lParam);
     case WM_RUNONWINDOWTHREAD: return runWindowThreadCall(lParam);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -258,13 +239,6 @@ bool DrawGrid::underPoint(int screenX, int screenY) const
     return hwnd_ && GetWindowRect(hwnd_, &frame) && PtInRect(&frame, POINT{screenX, screenY});
 }
 
-void DrawGrid::OnKey(HWND, UINT vk, BOOL, int, UINT)
-{
-    grid::Key key;
-    if (gridKey(vk, key))
-        cursor_.key(key, keyDown(VK_CONTROL), keyDown(VK_SHIFT));
-}
-
 void DrawGrid::OnSetFocus(HWND hwnd, HWND)
 {
     cursor_.focusChanged();
@@ -272,8 +246,6 @@ void DrawGrid::OnSetFocus(HWND hwnd, HWND)
 }
 
 void DrawGrid::OnKillFocus(HWND, HWND) { cursor_.focusChanged(); }
-
-UINT DrawGrid::OnGetDlgCode(HWND, LPMSG) { return DLGC_WANTARROWS; }
 
 // ---- assistive technology
 

@@ -1,5 +1,5 @@
 // The field grid's window: 80 x 24 owner-drawn cells inside a sunken client
-// edge. It turns mouse, wheel, keys and focus into GridCursor calls and
+// edge. It turns mouse, wheel and focus into GridCursor calls and
 // paints the cells its owner fills, putting on screen only those that
 // changed (GridPicture).
 #pragma once
@@ -43,6 +43,9 @@ public:
     // different put on screen before this returns (nothing when none did).
     void repaintNow();
 
+    // A key the window's keyboard rule gives the grid (keys::keyAction).
+    void key(grid::Key key, bool ctrl, bool shift) { cursor_.key(key, ctrl, shift); }
+
     // The grid's objects for screen readers.
     ReaderObjects& readers() { return *readers_; }
 
@@ -61,10 +64,8 @@ private:
     void OnLButtonUp(HWND hwnd, int x, int y, UINT keys);
     void OnCaptureChanged(HWND hwnd, HWND gaining);
     void OnMouseWheel(HWND hwnd, int x, int y, int delta, UINT keys);
-    void OnKey(HWND hwnd, UINT vk, BOOL down, int repeat, UINT flags);
     void OnSetFocus(HWND hwnd, HWND losing);
     void OnKillFocus(HWND hwnd, HWND gaining);
-    UINT OnGetDlgCode(HWND hwnd, LPMSG msg);
 
     // GridCursor::Owner
     void selectCell(grid::Cell cell, bool& canSelect) override;

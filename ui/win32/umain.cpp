@@ -175,7 +175,7 @@ bool TfrmMain::createControls(HWND hwnd)
     // Creating the grid reports its current cell as selected.
     if (!Spielfeld.create(hwnd, gridId, layout::grid))
         return false;
-    keys_.attach(hwnd, buttons, Spielfeld.handle());
+    keys_.attach(hwnd, buttons, Spielfeld);
     annotations_.attach(buttons);
     annotations_.describe(animationEnabled());
     focusWhenInactive_ = buttons[layout::btnNext];
