@@ -4,6 +4,9 @@
 #include <QFont>
 #include <QKeyEvent>
 
+#include <chrono>
+#include <cmath>
+
 #include "layout.h"
 #include "panelbutton.h"
 #include "readermodel.h"
@@ -113,7 +116,7 @@ void TfrmMain::buildComponents()
 
     tmrAnimation.setObjectName(qtlayout::timerName);
     tmrAnimation.setTimerType(Qt::PreciseTimer);
-    tmrAnimation.setInterval(qtlayout::timerInterval);
+    tmrAnimation.setSingleShot(true);
 
     wireEvents();
     enableAnimation();
@@ -140,7 +143,7 @@ void TfrmMain::wireEvents()
     for (int index = 0; index < tavrin::layout::buttonCount; ++index)
         connect(button(index), &QAbstractButton::clicked, this, [this, index] { buttonClick(index); });
     Spielfeld->setOwner(this);
-    connect(&tmrAnimation, &QTimer::timeout, this, &TfrmMain::Auswerten);
+    connect(&tmrAnimation, &QTimer::timeout, this, [this] { clock_.timeoutElapsed(); });
 }
 
 // A click of a button of the bar, however it was given: its handler, then
@@ -171,6 +174,15 @@ void TfrmMain::btnStartClick() { handlers_.btnStartClick(); }
 void TfrmMain::btnStoppClick() { handlers_.btnStoppClick(); }
 void TfrmMain::btnLeerClick() { handlers_.btnLeerClick(); }
 void TfrmMain::btnZufallClick() { handlers_.btnZufallClick(); }
+
+// ---- the animation's timer
+
+double TfrmMain::now() const
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void TfrmMain::setTimeout(double delayMs) { tmrAnimation.start(int(std::ceil(delayMs))); }
 
 void TfrmMain::SpielfeldDrawCell(int aCol, int aRow, const tavrin::Rect& aRect, tavrin::grid::DrawState)
 {

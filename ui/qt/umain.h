@@ -8,16 +8,21 @@
 
 #include <string>
 
+#include "animationclock.h"
 #include "drawgrid.h"
 #include "enterkey.h"
 #include "formhandlers.h"
+#include "formlayout.h"
 #include "gridowner.h"
 #include "keyaction.h"
 #include "panelbutton.h"
 
 class QCloseEvent;
 
-class TfrmMain : public QWidget, private tavrin::FormControls, private tavrin::grid::GridOwner {
+class TfrmMain : public QWidget,
+                 private tavrin::FormControls,
+                 private tavrin::grid::GridOwner,
+                 private tavrin::AnimationTimer {
     Q_OBJECT
 
 public:
@@ -35,11 +40,12 @@ public:
     PanelButton* btnLeer = nullptr;
     PanelButton* btnZufall = nullptr;
     DrawGrid* Spielfeld = nullptr;
-    // Ticks while the animation runs and the field does not rest.
+    // Set by the animation's clock, one timeout at a time, while the
+    // animation runs and the field does not rest.
     QTimer tmrAnimation;
 
     // On from creation until Stopp or closing, resting or not.
-    bool animationRunning() const { return animationEnabled_; }
+    bool animationRunning() const { return clock_.running(); }
     bool resting() const { return handlers_.resting(); }
 
 public slots:
@@ -66,20 +72,17 @@ protected:
 
 private:
     // FormControls
-    bool animationEnabled() const override { return animationEnabled_; }
-    void enableAnimation() override
-    {
-        animationEnabled_ = true;
-        tmrAnimation.start();
-    }
-    void disableAnimation() override
-    {
-        animationEnabled_ = false;
-        tmrAnimation.stop();
-    }
-    void restAnimation() override { tmrAnimation.stop(); }
-    void wakeAnimation() override { tmrAnimation.start(); }
+    bool animationEnabled() const override { return clock_.running(); }
+    void enableAnimation() override { clock_.start(); }
+    void disableAnimation() override { clock_.stop(); }
+    void restAnimation() override { clock_.rest(); }
+    void wakeAnimation() override { clock_.wake(); }
     void repaintGridNow() override { Spielfeld->repaintNow(); }
+
+    // AnimationTimer
+    double now() const override;
+    void setTimeout(double delayMs) override;
+    void cancelTimeout() override { tmrAnimation.stop(); }
 
     // GridOwner
     void drawCell(int aCol, int aRow, const tavrin::Rect& aRect, tavrin::grid::DrawState aState) override
@@ -98,7 +101,7 @@ private:
     void buttonClick(int index);
     void tellAnimationState();
 
-    bool animationEnabled_ = false;
+    tavrin::AnimationClock clock_{*this, tavrin::layout::timerInterval, [this] { Auswerten(); }};
     tavrin::FormHandlers handlers_{*this};
     tavrin::EnterKey enter_;
 };
