@@ -137,6 +137,10 @@ TEST_P(KeyActionTest, AnswersEachStroke)
         if (step.focusLost != none && enter.pushed() == step.focusLost)
             enter.focusLost();
         EXPECT_EQ(keyAction(step.focused, step.stroke, enter), step.expected) << "stroke " << i;
+        // A key passed on may come back from the control it went to.
+        if (step.expected.kind == KeyAction::passOn) {
+            EXPECT_EQ(keyAction(step.focused, step.stroke, enter), passOn) << "stroke " << i << " again";
+        }
         ++i;
     }
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "layout.h"
 #include "panelbutton.h"
@@ -18,23 +19,18 @@ namespace {
 
 keys::Key keyOf(int qtKey)
 {
-    switch (qtKey) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return keys::Key::Enter;
-    case Qt::Key_Space: return keys::Key::Space;
-    case Qt::Key_Escape: return keys::Key::Escape;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return keys::Key::Tab;
-    case Qt::Key_Left: return keys::Key::Left;
-    case Qt::Key_Right: return keys::Key::Right;
-    case Qt::Key_Up: return keys::Key::Up;
-    case Qt::Key_Down: return keys::Key::Down;
-    case Qt::Key_PageUp: return keys::Key::PageUp;
-    case Qt::Key_PageDown: return keys::Key::PageDown;
-    case Qt::Key_Home: return keys::Key::Home;
-    case Qt::Key_End: return keys::Key::End;
-    default: return keys::Key::Other;
-    }
+    using keys::Key;
+    static constexpr std::pair<int, Key> named[] = {
+        {Qt::Key_Return, Key::Enter},  {Qt::Key_Enter, Key::Enter},     {Qt::Key_Space, Key::Space},
+        {Qt::Key_Escape, Key::Escape}, {Qt::Key_Tab, Key::Tab},         {Qt::Key_Backtab, Key::Tab},
+        {Qt::Key_Left, Key::Left},     {Qt::Key_Right, Key::Right},     {Qt::Key_Up, Key::Up},
+        {Qt::Key_Down, Key::Down},     {Qt::Key_PageUp, Key::PageUp},   {Qt::Key_PageDown, Key::PageDown},
+        {Qt::Key_Home, Key::Home},     {Qt::Key_End, Key::End},
+    };
+    for (const auto& [qt, key] : named)
+        if (qt == qtKey)
+            return key;
+    return Key::Other;
 }
 
 // A Qt key event in the shared vocabulary.

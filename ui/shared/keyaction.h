@@ -65,7 +65,9 @@ struct KeyAction {
 };
 
 // enter keeps Enter's push from its press to its release; a front end
-// that sees the pushed button lose the focus tells it (focusLost).
+// that sees the pushed button lose the focus tells it (focusLost). An
+// answer that passes the key on changes nothing: asked again about the
+// same key, as a key handed on to a control may be, it answers the same.
 KeyAction keyAction(int focused, const KeyStroke& stroke, EnterKey& enter);
 
 }  // namespace tavrin::keys

@@ -1,6 +1,7 @@
 #include "drawgrid.h"
 
 #include "crackers.h"
+#include "formkeys.h"
 #include "readerobjects.h"
 #include "windowthread.h"
 #include "wintypes.h"
@@ -100,6 +101,16 @@ LRESULT DrawGrid::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         HANDLE_MSG(hwnd, WM_MOUSEWHEEL, OnMouseWheel);
         HANDLE_MSG(hwnd, WM_SETFOCUS, OnSetFocus);
         HANDLE_MSG(hwnd, WM_KILLFOCUS, OnKillFocus);
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_CHAR:
+    case WM_SYSCHAR:
+        // Sent past the message loop, or passed on by it (then passed on again).
+        if (keys_ && keys_->handleOnGrid(MSG{hwnd, message, wParam, lParam, 0, {}}))
+            return 0;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_GETOBJECT: return readers_->getObject(hwnd, wParam, lParam);
     case WM_RUNONWINDOWTHREAD: return runWindowThreadCall(lParam);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);

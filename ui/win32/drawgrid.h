@@ -16,6 +16,7 @@
 
 namespace tavrin::win32 {
 
+class FormKeys;
 class ReaderObjects;
 
 class DrawGrid final : private grid::GridCursor::Owner, private reader::GridAccess {
@@ -45,6 +46,9 @@ public:
 
     // A key the window's keyboard rule gives the grid (keys::keyAction).
     void key(grid::Key key, bool ctrl, bool shift) { cursor_.key(key, ctrl, shift); }
+    // Who answers the keys sent to the grid's window itself, past the
+    // message loop.
+    void setKeys(FormKeys* keys) { keys_ = keys; }
 
     // The grid's objects for screen readers.
     ReaderObjects& readers() { return *readers_; }
@@ -96,6 +100,7 @@ private:
     grid::GridPicture::Pixel* rowPixels_ = nullptr;
     HRGN updateRegion_ = nullptr;
     std::unique_ptr<ReaderObjects> readers_;
+    FormKeys* keys_ = nullptr;
 };
 
 }  // namespace tavrin::win32

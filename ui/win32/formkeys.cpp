@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "crackers.h"
 #include "drawgrid.h"
@@ -17,21 +18,15 @@ bool held(int vk) { return GetKeyState(vk) < 0; }
 
 Key keyOf(WPARAM vk)
 {
-    switch (vk) {
-    case VK_RETURN: return Key::Enter;
-    case VK_SPACE: return Key::Space;
-    case VK_ESCAPE: return Key::Escape;
-    case VK_TAB: return Key::Tab;
-    case VK_LEFT: return Key::Left;
-    case VK_RIGHT: return Key::Right;
-    case VK_UP: return Key::Up;
-    case VK_DOWN: return Key::Down;
-    case VK_PRIOR: return Key::PageUp;
-    case VK_NEXT: return Key::PageDown;
-    case VK_HOME: return Key::Home;
-    case VK_END: return Key::End;
-    default: return Key::Other;
-    }
+    static constexpr std::pair<WPARAM, Key> named[] = {
+        {VK_RETURN, Key::Enter}, {VK_SPACE, Key::Space},   {VK_ESCAPE, Key::Escape}, {VK_TAB, Key::Tab},
+        {VK_LEFT, Key::Left},    {VK_RIGHT, Key::Right},   {VK_UP, Key::Up},         {VK_DOWN, Key::Down},
+        {VK_PRIOR, Key::PageUp}, {VK_NEXT, Key::PageDown}, {VK_HOME, Key::Home},     {VK_END, Key::End},
+    };
+    for (const auto& [code, key] : named)
+        if (code == vk)
+            return key;
+    return Key::Other;
 }
 
 // A key message in the shared vocabulary; false for any other message.
@@ -69,6 +64,7 @@ void FormKeys::attach(HWND form, const HWND (&buttons)[layout::buttonCount], Dra
     form_ = form;
     std::copy(std::begin(buttons), std::end(buttons), buttons_);
     grid_ = &grid;
+    grid.setKeys(this);
 }
 
 bool FormKeys::handle(const MSG& msg)
@@ -79,6 +75,12 @@ bool FormKeys::handle(const MSG& msg)
         showCues(UISF_HIDEACCEL);
     keys::KeyStroke stroke;
     return strokeOf(msg, stroke) && carryOut(keys::keyAction(focusedStop(), stroke, enter_));
+}
+
+bool FormKeys::handleOnGrid(const MSG& msg)
+{
+    keys::KeyStroke stroke;
+    return form_ && strokeOf(msg, stroke) && carryOut(keys::keyAction(keys::field, stroke, enter_));
 }
 
 bool FormKeys::carryOut(const KeyAction& action)

@@ -23,6 +23,9 @@ public:
 
     // True when msg is done with and goes no further.
     bool handle(const MSG& msg);
+    // A key message sent to the grid's window itself, past the message
+    // loop: answered as on the focused grid.
+    bool handleOnGrid(const MSG& msg);
 
 private:
     bool carryOut(const keys::KeyAction& action);
