@@ -1,7 +1,6 @@
 #include "drawgrid.h"
 
 #include <QBackingStore>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -9,7 +8,6 @@
 #include <QRegion>
 #include <QWheelEvent>
 
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,21 +20,6 @@ namespace grid = tavrin::grid;
 namespace {
 
 constexpr QRect allCells = toQRect(grid::allCells);
-
-std::optional<grid::Key> gridKey(int qtKey)
-{
-    switch (qtKey) {
-    case Qt::Key_Left: return grid::Key::Left;
-    case Qt::Key_Right: return grid::Key::Right;
-    case Qt::Key_Up: return grid::Key::Up;
-    case Qt::Key_Down: return grid::Key::Down;
-    case Qt::Key_PageUp: return grid::Key::PageUp;
-    case Qt::Key_PageDown: return grid::Key::PageDown;
-    case Qt::Key_Home: return grid::Key::Home;
-    case Qt::Key_End: return grid::Key::End;
-    default: return std::nullopt;
-    }
-}
 
 // The grid's picture through a painter clipped to the region being
 // painted (none for a repaint at once, which only asks Qt to paint).
@@ -184,17 +167,6 @@ void DrawGrid::wheelEvent(QWheelEvent* event)
     event->accept();
     cursor_.wheel(event->angleDelta().y(), event->modifiers() & Qt::ControlModifier,
                   event->modifiers() & Qt::ShiftModifier);
-}
-
-void DrawGrid::keyPressEvent(QKeyEvent* event)
-{
-    const std::optional<grid::Key> key = gridKey(event->key());
-    if (!key) {
-        QFrame::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    cursor_.key(*key, event->modifiers() & Qt::ControlModifier, event->modifiers() & Qt::ShiftModifier);
 }
 
 void DrawGrid::focusInEvent(QFocusEvent*)

@@ -1,10 +1,11 @@
 // A grid of equal owner-drawn cells with a current cell, inside a sunken
 // two-pixel edge, as a Qt widget. The shared rules decide what the mouse,
 // the wheel and the keys do (GridCursor) and keep the cells' picture
-// (GridPicture); this widget turns Qt's events into calls on them, asks its
-// owner (GridOwner) to fill each cell and puts on screen only the cells that
-// changed. It knows nothing of what the cells hold. A screen reader reaches
-// it through reader::GridAccess (qtgridaccessible.h serves it).
+// (GridPicture); this widget turns Qt's mouse, wheel and focus events into
+// calls on them (its keys come from the window), asks its owner (GridOwner)
+// to fill each cell and puts on screen only the cells that changed. It
+// knows nothing of what the cells hold. A screen reader reaches it through
+// reader::GridAccess (qtgridaccessible.h serves it).
 #pragma once
 
 #include <QFrame>
@@ -46,6 +47,9 @@ public:
     // QWidget::repaint(), it does nothing while the grid is hidden.
     void repaintNow();
 
+    // A key the window's keyboard rule gives the grid (keys::keyAction).
+    void key(tavrin::grid::Key key, bool ctrl, bool shift) { cursor_.key(key, ctrl, shift); }
+
     // A cell's full rectangle, grid lines included, in client coordinates
     // (the client area lies inside the edge).
     static QRect cellRect(int col, int row);
@@ -68,7 +72,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

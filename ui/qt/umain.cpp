@@ -4,11 +4,57 @@
 #include <QFont>
 #include <QKeyEvent>
 
+#include <chrono>
+#include <cmath>
+#include <utility>
+
 #include "layout.h"
 #include "panelbutton.h"
 #include "readermodel.h"
 
 using tavrin::FormHandlers;
+namespace keys = tavrin::keys;
+
+namespace {
+
+keys::Key keyOf(int qtKey)
+{
+    using keys::Key;
+    static constexpr std::pair<int, Key> named[] = {
+        {Qt::Key_Return, Key::Enter},  {Qt::Key_Enter, Key::Enter},     {Qt::Key_Space, Key::Space},
+        {Qt::Key_Escape, Key::Escape}, {Qt::Key_Tab, Key::Tab},         {Qt::Key_Backtab, Key::Tab},
+        {Qt::Key_Left, Key::Left},     {Qt::Key_Right, Key::Right},     {Qt::Key_Up, Key::Up},
+        {Qt::Key_Down, Key::Down},     {Qt::Key_PageUp, Key::PageUp},   {Qt::Key_PageDown, Key::PageDown},
+        {Qt::Key_Home, Key::Home},     {Qt::Key_End, Key::End},
+    };
+    for (const auto& [qt, key] : named)
+        if (qt == qtKey)
+            return key;
+    return Key::Other;
+}
+
+// A Qt key event in the shared vocabulary.
+keys::KeyStroke strokeOf(const QKeyEvent& event)
+{
+    keys::KeyStroke stroke;
+    const int key = event.key();
+    stroke.key = keyOf(key);
+    // Letter keys are their upper-case letters in Qt's key codes.
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+        stroke.key = keys::Key::Character;
+        stroke.character = char32_t(key);
+    }
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    stroke.ctrl = modifiers & Qt::ControlModifier;
+    stroke.shift = (modifiers & Qt::ShiftModifier) || key == Qt::Key_Backtab;
+    stroke.alt = modifiers & Qt::AltModifier;
+    stroke.meta = modifiers & Qt::MetaModifier;
+    stroke.repeat = event.isAutoRepeat();
+    stroke.release = event.type() == QEvent::KeyRelease;
+    return stroke;
+}
+
+}  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
 {
@@ -60,10 +106,13 @@ void TfrmMain::buildComponents()
     setTabOrder(btnLeer, btnZufall);
     setTabOrder(btnZufall, Spielfeld);
     btnNext->setFocus();
+    for (int stop = 0; stop < tavrin::layout::tabStopCount; ++stop)
+        tabStop(stop)->installEventFilter(this);
+    installEventFilter(this);
 
     tmrAnimation.setObjectName(qtlayout::timerName);
     tmrAnimation.setTimerType(Qt::PreciseTimer);
-    tmrAnimation.setInterval(qtlayout::timerInterval);
+    tmrAnimation.setSingleShot(true);
 
     wireEvents();
     enableAnimation();
@@ -87,16 +136,18 @@ PanelButton* TfrmMain::button(int index) const
 
 void TfrmMain::wireEvents()
 {
-    connect(btnNext, &QAbstractButton::clicked, this, &TfrmMain::Auswerten);
-    connect(btnStart, &QAbstractButton::clicked, this, &TfrmMain::btnStartClick);
-    connect(btnStopp, &QAbstractButton::clicked, this, &TfrmMain::btnStoppClick);
-    connect(btnLeer, &QAbstractButton::clicked, this, &TfrmMain::btnLeerClick);
-    connect(btnZufall, &QAbstractButton::clicked, this, &TfrmMain::btnZufallClick);
-    Spielfeld->setOwner(this);
-    connect(&tmrAnimation, &QTimer::timeout, this, &TfrmMain::Auswerten);
-    // After the command, however it was given; never on a tick.
     for (int index = 0; index < tavrin::layout::buttonCount; ++index)
-        connect(button(index), &QAbstractButton::clicked, this, &TfrmMain::tellAnimationState);
+        connect(button(index), &QAbstractButton::clicked, this, [this, index] { buttonClick(index); });
+    Spielfeld->setOwner(this);
+    connect(&tmrAnimation, &QTimer::timeout, this, [this] { clock_.timeoutElapsed(); });
+}
+
+// A click of a button of the bar, however it was given: its handler, then
+// what a reader learns of it (never on a tick).
+void TfrmMain::buttonClick(int index)
+{
+    handlers_.buttonClick(index);
+    tellAnimationState();
 }
 
 // ---- what a screen reader learns of the animation
@@ -120,6 +171,15 @@ void TfrmMain::btnStoppClick() { handlers_.btnStoppClick(); }
 void TfrmMain::btnLeerClick() { handlers_.btnLeerClick(); }
 void TfrmMain::btnZufallClick() { handlers_.btnZufallClick(); }
 
+// ---- the animation's timer
+
+double TfrmMain::now() const
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void TfrmMain::setTimeout(double delayMs) { tmrAnimation.start(int(std::ceil(delayMs))); }
+
 void TfrmMain::SpielfeldDrawCell(int aCol, int aRow, const tavrin::Rect& aRect, tavrin::grid::DrawState)
 {
     FormHandlers::SpielfeldDrawCell(Spielfeld->canvas(), aCol, aRow, aRect);
@@ -138,34 +198,60 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 // ---- keys
 
-// Every key the focused control leaves comes here. An access letter clicks
-// its button, in either case, with or without Alt, wherever the focus is,
-// and leaves the focus there.
-void TfrmMain::keyPressEvent(QKeyEvent* event)
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    const Qt::KeyboardModifiers others = event->modifiers() & ~(Qt::ShiftModifier | Qt::AltModifier);
-    // Letter keys are their upper-case letters in Qt's key codes.
-    const int key = event->key();
-    const bool letter = !others && key >= Qt::Key_A && key <= Qt::Key_Z;
-    const int index = letter ? tavrin::layout::buttonForLetter(char32_t(key)) : -1;
-    if (index < 0) {
-        QWidget::keyPressEvent(event);
-        return;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // The window answers for itself only when no control has the focus;
+        // otherwise the key is one its control left, answered already.
+        if (watched == this && focusWidget())
+            return false;
+        return answerKey(stopOf(watched), strokeOf(*static_cast<QKeyEvent*>(event)));
+    case QEvent::FocusOut:
+        if (stopOf(watched) == enter_.pushed())
+            enter_.focusLost();
+        return false;
+    default: return false;
     }
-    button(index)->click();
 }
 
 bool TfrmMain::focusNextPrevChild(bool next)
 {
-    int stop = 0;
-    while (stop < tavrin::layout::tabStopCount && focusWidget() != tabStop(stop))
-        ++stop;
-    stop = stop == tavrin::layout::tabStopCount ? 0 : tavrin::layout::nextTabStop(stop, !next);
-    tabStop(stop)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    keys::KeyStroke tab;
+    tab.key = keys::Key::Tab;
+    tab.shift = !next;
+    answerKey(stopOf(focusWidget()), tab);
+    return true;
+}
+
+// Carries out what the keyboard rule answers; false: Qt's own handling.
+bool TfrmMain::answerKey(int focused, const keys::KeyStroke& stroke)
+{
+    const keys::KeyAction action = keys::keyAction(focused, stroke, enter_);
+    switch (action.kind) {
+    case keys::KeyAction::passOn: return false;
+    case keys::KeyAction::swallow:
+    case keys::KeyAction::push: break;  // a pushed button looks as before
+    case keys::KeyAction::click: button(action.target)->click(); break;
+    case keys::KeyAction::focus:
+        tabStop(action.target)
+            ->setFocus(stroke.key == keys::Key::Tab && stroke.shift ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        break;
+    case keys::KeyAction::fieldKey: Spielfeld->key(action.gridKey, action.ctrl, action.shift); break;
+    }
     return true;
 }
 
 QWidget* TfrmMain::tabStop(int stop) const
 {
     return stop == tavrin::layout::gridTabStop ? static_cast<QWidget*>(Spielfeld) : button(stop);
+}
+
+int TfrmMain::stopOf(const QObject* control) const
+{
+    for (int stop = 0; stop < tavrin::layout::tabStopCount; ++stop)
+        if (control && control == tabStop(stop))
+            return stop;
+    return keys::noControl;
 }

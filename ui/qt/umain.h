@@ -8,15 +8,21 @@
 
 #include <string>
 
+#include "animationclock.h"
 #include "drawgrid.h"
+#include "enterkey.h"
 #include "formhandlers.h"
+#include "formlayout.h"
 #include "gridowner.h"
+#include "keyaction.h"
 #include "panelbutton.h"
 
 class QCloseEvent;
-class QKeyEvent;
 
-class TfrmMain : public QWidget, private tavrin::FormControls, private tavrin::grid::GridOwner {
+class TfrmMain : public QWidget,
+                 private tavrin::FormControls,
+                 private tavrin::grid::GridOwner,
+                 private tavrin::AnimationTimer {
     Q_OBJECT
 
 public:
@@ -34,11 +40,12 @@ public:
     PanelButton* btnLeer = nullptr;
     PanelButton* btnZufall = nullptr;
     DrawGrid* Spielfeld = nullptr;
-    // Ticks while the animation runs and the field does not rest.
+    // Set by the animation's clock, one timeout at a time, while the
+    // animation runs and the field does not rest.
     QTimer tmrAnimation;
 
     // On from creation until Stopp or closing, resting or not.
-    bool animationRunning() const { return animationEnabled_; }
+    bool animationRunning() const { return clock_.running(); }
     bool resting() const { return handlers_.resting(); }
 
 public slots:
@@ -57,26 +64,25 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // The access letters and Tab, by the rules the Win32 window follows.
-    void keyPressEvent(QKeyEvent* event) override;
+    // Every key of the window's controls, and of the window when none has
+    // the focus, goes to the keyboard rule (keys::keyAction) first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Qt's own requests to move the focus on, as Tab.
     bool focusNextPrevChild(bool next) override;
 
 private:
     // FormControls
-    bool animationEnabled() const override { return animationEnabled_; }
-    void enableAnimation() override
-    {
-        animationEnabled_ = true;
-        tmrAnimation.start();
-    }
-    void disableAnimation() override
-    {
-        animationEnabled_ = false;
-        tmrAnimation.stop();
-    }
-    void restAnimation() override { tmrAnimation.stop(); }
-    void wakeAnimation() override { tmrAnimation.start(); }
+    bool animationEnabled() const override { return clock_.running(); }
+    void enableAnimation() override { clock_.start(); }
+    void disableAnimation() override { clock_.stop(); }
+    void restAnimation() override { clock_.rest(); }
+    void wakeAnimation() override { clock_.wake(); }
     void repaintGridNow() override { Spielfeld->repaintNow(); }
+
+    // AnimationTimer
+    double now() const override;
+    void setTimeout(double delayMs) override;
+    void cancelTimeout() override { tmrAnimation.stop(); }
 
     // GridOwner
     void drawCell(int aCol, int aRow, const tavrin::Rect& aRect, tavrin::grid::DrawState aState) override
@@ -89,9 +95,13 @@ private:
     PanelButton* addButton(int index);
     PanelButton* button(int index) const;
     QWidget* tabStop(int stop) const;
+    int stopOf(const QObject* control) const;
+    bool answerKey(int focused, const tavrin::keys::KeyStroke& stroke);
     void wireEvents();
+    void buttonClick(int index);
     void tellAnimationState();
 
-    bool animationEnabled_ = false;
+    tavrin::AnimationClock clock_{*this, tavrin::layout::timerInterval, [this] { Auswerten(); }};
     tavrin::FormHandlers handlers_{*this};
+    tavrin::EnterKey enter_;
 };

@@ -1,6 +1,7 @@
 #include "drawgrid.h"
 
 #include "crackers.h"
+#include "formkeys.h"
 #include "readerobjects.h"
 #include "windowthread.h"
 #include "wintypes.h"
@@ -10,23 +11,6 @@ namespace tavrin::win32 {
 namespace {
 
 constexpr int RowPixelsWide = grid::allCells.width;
-
-bool keyDown(int vk) { return GetKeyState(vk) < 0; }
-
-bool gridKey(UINT vk, grid::Key& key)
-{
-    switch (vk) {
-    case VK_LEFT: key = grid::Key::Left; return true;
-    case VK_RIGHT: key = grid::Key::Right; return true;
-    case VK_UP: key = grid::Key::Up; return true;
-    case VK_DOWN: key = grid::Key::Down; return true;
-    case VK_PRIOR: key = grid::Key::PageUp; return true;
-    case VK_NEXT: key = grid::Key::PageDown; return true;
-    case VK_HOME: key = grid::Key::Home; return true;
-    case VK_END: key = grid::Key::End; return true;
-    default: return false;
-    }
-}
 
 // The grid's picture on a device context: the strips in the window colour,
 // rows of cells from the row's DIB section.
@@ -115,10 +99,18 @@ LRESULT DrawGrid::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         HANDLE_MSG(hwnd, WM_LBUTTONUP, OnLButtonUp);
         HANDLE_MSG(hwnd, WM_CAPTURECHANGED, OnCaptureChanged);
         HANDLE_MSG(hwnd, WM_MOUSEWHEEL, OnMouseWheel);
-        HANDLE_MSG(hwnd, WM_KEYDOWN, OnKey);
         HANDLE_MSG(hwnd, WM_SETFOCUS, OnSetFocus);
         HANDLE_MSG(hwnd, WM_KILLFOCUS, OnKillFocus);
-        HANDLE_MSG(hwnd, WM_GETDLGCODE, OnGetDlgCode);
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_CHAR:
+    case WM_SYSCHAR:
+        // Sent past the message loop, or passed on by it (then passed on again).
+        if (keys_ && keys_->handleOnGrid(MSG{hwnd, message, wParam, lParam, 0, {}}))
+            return 0;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_GETOBJECT: return readers_->getObject(hwnd, wParam, lParam);
     case WM_RUNONWINDOWTHREAD: return runWindowThreadCall(lParam);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -258,13 +250,6 @@ bool DrawGrid::underPoint(int screenX, int screenY) const
     return hwnd_ && GetWindowRect(hwnd_, &frame) && PtInRect(&frame, POINT{screenX, screenY});
 }
 
-void DrawGrid::OnKey(HWND, UINT vk, BOOL, int, UINT)
-{
-    grid::Key key;
-    if (gridKey(vk, key))
-        cursor_.key(key, keyDown(VK_CONTROL), keyDown(VK_SHIFT));
-}
-
 void DrawGrid::OnSetFocus(HWND hwnd, HWND)
 {
     cursor_.focusChanged();
@@ -272,8 +257,6 @@ void DrawGrid::OnSetFocus(HWND hwnd, HWND)
 }
 
 void DrawGrid::OnKillFocus(HWND, HWND) { cursor_.focusChanged(); }
-
-UINT DrawGrid::OnGetDlgCode(HWND, LPMSG) { return DLGC_WANTARROWS; }
 
 // ---- assistive technology
 

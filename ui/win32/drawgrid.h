@@ -1,5 +1,5 @@
 // The field grid's window: 80 x 24 owner-drawn cells inside a sunken client
-// edge. It turns mouse, wheel, keys and focus into GridCursor calls and
+// edge. It turns mouse, wheel and focus into GridCursor calls and
 // paints the cells its owner fills, putting on screen only those that
 // changed (GridPicture).
 #pragma once
@@ -16,6 +16,7 @@
 
 namespace tavrin::win32 {
 
+class FormKeys;
 class ReaderObjects;
 
 class DrawGrid final : private grid::GridCursor::Owner, private reader::GridAccess {
@@ -43,6 +44,12 @@ public:
     // different put on screen before this returns (nothing when none did).
     void repaintNow();
 
+    // A key the window's keyboard rule gives the grid (keys::keyAction).
+    void key(grid::Key key, bool ctrl, bool shift) { cursor_.key(key, ctrl, shift); }
+    // Who answers the keys sent to the grid's window itself, past the
+    // message loop.
+    void setKeys(FormKeys* keys) { keys_ = keys; }
+
     // The grid's objects for screen readers.
     ReaderObjects& readers() { return *readers_; }
 
@@ -61,10 +68,8 @@ private:
     void OnLButtonUp(HWND hwnd, int x, int y, UINT keys);
     void OnCaptureChanged(HWND hwnd, HWND gaining);
     void OnMouseWheel(HWND hwnd, int x, int y, int delta, UINT keys);
-    void OnKey(HWND hwnd, UINT vk, BOOL down, int repeat, UINT flags);
     void OnSetFocus(HWND hwnd, HWND losing);
     void OnKillFocus(HWND hwnd, HWND gaining);
-    UINT OnGetDlgCode(HWND hwnd, LPMSG msg);
 
     // GridCursor::Owner
     void selectCell(grid::Cell cell, bool& canSelect) override;
@@ -95,6 +100,7 @@ private:
     grid::GridPicture::Pixel* rowPixels_ = nullptr;
     HRGN updateRegion_ = nullptr;
     std::unique_ptr<ReaderObjects> readers_;
+    FormKeys* keys_ = nullptr;
 };
 
 }  // namespace tavrin::win32

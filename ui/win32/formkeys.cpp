@@ -2,112 +2,109 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "crackers.h"
+#include "drawgrid.h"
 
 namespace tavrin::win32 {
 
 namespace {
 
-bool autoRepeat(const MSG& msg) { return msg.lParam & (LPARAM(1) << 30); }
+using keys::Key;
+using keys::KeyAction;
+
+bool held(int vk) { return GetKeyState(vk) < 0; }
+
+Key keyOf(WPARAM vk)
+{
+    static constexpr std::pair<WPARAM, Key> named[] = {
+        {VK_RETURN, Key::Enter}, {VK_SPACE, Key::Space},   {VK_ESCAPE, Key::Escape}, {VK_TAB, Key::Tab},
+        {VK_LEFT, Key::Left},    {VK_RIGHT, Key::Right},   {VK_UP, Key::Up},         {VK_DOWN, Key::Down},
+        {VK_PRIOR, Key::PageUp}, {VK_NEXT, Key::PageDown}, {VK_HOME, Key::Home},     {VK_END, Key::End},
+    };
+    for (const auto& [code, key] : named)
+        if (code == vk)
+            return key;
+    return Key::Other;
+}
+
+// A key message in the shared vocabulary; false for any other message.
+// Characters come as WM_CHAR, after TranslateMessage, with Ctrl already
+// applied (Ctrl+Z types no letter).
+bool strokeOf(const MSG& msg, keys::KeyStroke& stroke)
+{
+    switch (msg.message) {
+    case WM_CHAR:
+    case WM_SYSCHAR:
+        stroke.key = Key::Character;
+        stroke.character = char32_t(msg.wParam);
+        stroke.alt = msg.message == WM_SYSCHAR;
+        return true;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        stroke.key = keyOf(msg.wParam);
+        stroke.ctrl = held(VK_CONTROL);
+        stroke.shift = held(VK_SHIFT);
+        stroke.alt = msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP;
+        stroke.meta = held(VK_LWIN) || held(VK_RWIN);
+        stroke.release = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
+        stroke.repeat = !stroke.release && (msg.lParam & (LPARAM(1) << 30));
+        return true;
+    default: return false;
+    }
+}
 
 }  // namespace
 
-void FormKeys::attach(HWND form, const HWND (&buttons)[layout::buttonCount], HWND grid)
+void FormKeys::attach(HWND form, const HWND (&buttons)[layout::buttonCount], DrawGrid& grid)
 {
     form_ = form;
     std::copy(std::begin(buttons), std::end(buttons), buttons_);
-    grid_ = grid;
+    grid_ = &grid;
+    grid.setKeys(this);
 }
 
 bool FormKeys::handle(const MSG& msg)
 {
     if (!form_ || (msg.hwnd != form_ && !IsChild(form_, msg.hwnd)))
         return false;
-    switch (msg.message) {
-    case WM_KEYDOWN: return keyDown(msg);
-    case WM_KEYUP: return keyUp(msg);
-    case WM_SYSKEYDOWN:
-        if (msg.wParam == VK_MENU)
-            showCues(UISF_HIDEACCEL);
-        return false;
-    case WM_CHAR:
-    case WM_SYSCHAR: return accessLetter(msg);
-    default: return false;
-    }
+    if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_MENU)
+        showCues(UISF_HIDEACCEL);
+    keys::KeyStroke stroke;
+    return strokeOf(msg, stroke) && carryOut(keys::keyAction(focusedStop(), stroke, enter_));
 }
 
-bool FormKeys::keyDown(const MSG& msg)
+bool FormKeys::handleOnGrid(const MSG& msg)
 {
-    const int button = buttonIndex(msg.hwnd);
-    switch (msg.wParam) {
-    case VK_RETURN:
-        // Down only pushes the button; the release clicks it.
-        if (button >= 0 && !autoRepeat(msg)) {
-            enter_.pressed(button, false);
-            Button_SetState(msg.hwnd, TRUE);
-        }
-        return true;
-    case VK_ESCAPE: return true;
-    case VK_TAB: {
-        const int stop = focusedTabStop();
-        const int next = stop < 0 ? 0 : layout::nextTabStop(stop, GetKeyState(VK_SHIFT) < 0);
-        focus(next == layout::gridTabStop ? grid_ : buttons_[next]);
-        return true;
-    }
-    case VK_LEFT:
-    case VK_UP:
-    case VK_RIGHT:
-    case VK_DOWN: {
-        // The grid takes its own arrows; on a button they stay in the bar.
-        if (button < 0)
-            return false;
-        const int step = msg.wParam == VK_LEFT || msg.wParam == VK_UP ? -1 : 1;
-        focus(buttons_[layout::neighbourButton(button, step)]);
-        return true;
-    }
-    default: return false;
-    }
+    keys::KeyStroke stroke;
+    return form_ && strokeOf(msg, stroke) && carryOut(keys::keyAction(keys::field, stroke, enter_));
 }
 
-bool FormKeys::keyUp(const MSG& msg)
+bool FormKeys::carryOut(const KeyAction& action)
 {
-    switch (msg.wParam) {
-    case VK_RETURN: {
-        const int pushed = enter_.pushed();
-        const int clicked = enter_.released(buttonIndex(GetFocus()), false);
-        if (pushed != EnterKey::none)
-            Button_SetState(buttons_[pushed], FALSE);
-        if (clicked != EnterKey::none)
-            click(clicked);
-        return true;
+    if (action.unpushed != EnterKey::none)
+        Button_SetState(buttons_[action.unpushed], FALSE);
+    switch (action.kind) {
+    case KeyAction::passOn: return false;
+    case KeyAction::swallow: break;
+    case KeyAction::click: click(action.target); break;
+    case KeyAction::push: Button_SetState(buttons_[action.target], TRUE); break;
+    case KeyAction::focus: focus(action.target == keys::field ? grid_->handle() : buttons_[action.target]); break;
+    case KeyAction::fieldKey: grid_->key(action.gridKey, action.ctrl, action.shift); break;
     }
-    case VK_ESCAPE: return true;
-    default: return false;
-    }
-}
-
-bool FormKeys::accessLetter(const MSG& msg)
-{
-    const int button = layout::buttonForLetter(char32_t(msg.wParam));
-    if (button < 0)
-        return false;
-    click(button);
     return true;
 }
 
-int FormKeys::buttonIndex(HWND hwnd) const
-{
-    const auto found = std::find(std::begin(buttons_), std::end(buttons_), hwnd);
-    return found == std::end(buttons_) ? -1 : int(found - std::begin(buttons_));
-}
-
-int FormKeys::focusedTabStop() const
+int FormKeys::focusedStop() const
 {
     const HWND focused = GetFocus();
-    if (focused && focused == grid_)
-        return layout::gridTabStop;
-    return buttonIndex(focused);
+    if (focused && focused == grid_->handle())
+        return keys::field;
+    const auto found = std::find(std::begin(buttons_), std::end(buttons_), focused);
+    return found == std::end(buttons_) ? keys::noControl : int(found - std::begin(buttons_));
 }
 
 void FormKeys::focus(HWND target)

@@ -1,5 +1,6 @@
 #include "umain.h"
 
+#include <cmath>
 #include <new>
 #include <string>
 
@@ -175,7 +176,7 @@ bool TfrmMain::createControls(HWND hwnd)
     // Creating the grid reports its current cell as selected.
     if (!Spielfeld.create(hwnd, gridId, layout::grid))
         return false;
-    keys_.attach(hwnd, buttons, Spielfeld.handle());
+    keys_.attach(hwnd, buttons, Spielfeld);
     annotations_.attach(buttons);
     annotations_.describe(animationEnabled());
     focusWhenInactive_ = buttons[layout::btnNext];
@@ -209,7 +210,7 @@ void TfrmMain::OnNCDestroy(HWND hwnd)
 {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     hwnd_ = nullptr;
-    animationEnabled_ = false;  // the timer went with the window
+    clock_.stop();  // the timer went with the window
 }
 
 void TfrmMain::OnActivate(HWND hwnd, UINT state, HWND, BOOL minimized)
@@ -245,10 +246,13 @@ void TfrmMain::tellCommandDone(int button)
     Spielfeld.readers().commandDone(reader::commandDone(button, animationEnabled()));
 }
 
-void TfrmMain::OnTimer(HWND, UINT id)
+void TfrmMain::OnTimer(HWND hwnd, UINT id)
 {
-    if (id == tmrAnimation)
-        Auswerten();
+    if (id != tmrAnimation)
+        return;
+    // A Windows timer comes again and again: one timeout is all it is here.
+    KillTimer(hwnd, tmrAnimation);
+    clock_.timeoutElapsed();
 }
 
 void TfrmMain::OnMouseWheel(HWND, int x, int y, int delta, UINT keys)
@@ -268,32 +272,28 @@ void TfrmMain::OnPrintClient(HWND hwnd, HDC dc)
 
 // ---- the timer
 
-void TfrmMain::enableAnimation()
+double TfrmMain::now() const
 {
-    // Only called while stopped: SetTimer on a running timer would restart
-    // its period.
-    SetTimer(hwnd_, tmrAnimation, layout::timerInterval, nullptr);
-    animationEnabled_ = true;
+    static const double countsPerMs = [] {
+        LARGE_INTEGER frequency;
+        QueryPerformanceFrequency(&frequency);
+        return double(frequency.QuadPart) / 1000.0;
+    }();
+    LARGE_INTEGER count;
+    QueryPerformanceCounter(&count);
+    return double(count.QuadPart) / countsPerMs;
 }
 
-void TfrmMain::disableAnimation()
+void TfrmMain::setTimeout(double delayMs)
+{
+    if (hwnd_)
+        SetTimer(hwnd_, tmrAnimation, UINT(std::ceil(delayMs)), nullptr);
+}
+
+void TfrmMain::cancelTimeout()
 {
     if (hwnd_)
         KillTimer(hwnd_, tmrAnimation);
-    animationEnabled_ = false;
-}
-
-void TfrmMain::restAnimation()
-{
-    if (hwnd_)
-        KillTimer(hwnd_, tmrAnimation);
-}
-
-void TfrmMain::wakeAnimation()
-{
-    // The timer is not set while resting, so this starts a fresh period.
-    if (hwnd_)
-        SetTimer(hwnd_, tmrAnimation, layout::timerInterval, nullptr);
 }
 
 }  // namespace tavrin::win32

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "animationclock.h"
 #include "buttonannotations.h"
 #include "drawgrid.h"
 #include "formhandlers.h"
@@ -12,12 +13,13 @@
 
 namespace tavrin::win32 {
 
-class TfrmMain final : private FormControls, private grid::GridOwner {
+class TfrmMain final : private FormControls, private grid::GridOwner, private AnimationTimer {
 public:
     // The window class, tavrin's own: the setup program closes a running
     // tavrin by it, and another program's "TfrmMain" must not be taken for it.
     static constexpr wchar_t className[] = L"tavrin.TfrmMain.FFB5B8C6-A495-47DC-9F91-57378684EC07";
-    static constexpr UINT_PTR tmrAnimation = 1;  // the timer's id
+    // The timer's id; the animation's clock sets it one timeout at a time.
+    static constexpr UINT_PTR tmrAnimation = 1;
     static constexpr int firstButtonId = 100;
     static constexpr int gridId = 200;
     static constexpr int panelId = 300;
@@ -85,12 +87,17 @@ private:
     void closeForm(HWND hwnd);
 
     // FormControls
-    bool animationEnabled() const override { return animationEnabled_; }
-    void enableAnimation() override;
-    void disableAnimation() override;
-    void restAnimation() override;
-    void wakeAnimation() override;
+    bool animationEnabled() const override { return clock_.running(); }
+    void enableAnimation() override { clock_.start(); }
+    void disableAnimation() override { clock_.stop(); }
+    void restAnimation() override { clock_.rest(); }
+    void wakeAnimation() override { clock_.wake(); }
     void repaintGridNow() override { Spielfeld.repaintNow(); }
+
+    // AnimationTimer
+    double now() const override;
+    void setTimeout(double delayMs) override;
+    void cancelTimeout() override;
 
     // grid::GridOwner
     void drawCell(int aCol, int aRow, const Rect& aRect, grid::DrawState aState) override
@@ -99,13 +106,13 @@ private:
     }
     void selectCell(int aCol, int aRow, bool& CanSelect) override { SpielfeldSelectCell(aCol, aRow, CanSelect); }
 
+    AnimationClock clock_{*this, layout::timerInterval, [this] { Auswerten(); }};
     FormHandlers handlers_{*this};
     FormKeys keys_;
     ButtonAnnotations annotations_;
     HWND hwnd_ = nullptr;
     HFONT buttonFont_ = nullptr;
     HWND focusWhenInactive_ = nullptr;
-    bool animationEnabled_ = false;
     bool outOfMemory_ = false;
 };
 
