@@ -81,7 +81,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tavrin_button_focus_lost(int button)
 
 namespace tavrin::web {
 
-TfrmMain::TfrmMain() : tmrAnimation_(layout::timerInterval)
+TfrmMain::TfrmMain()
 {
     buildComponents();
     FormCreate();
@@ -111,13 +111,6 @@ void TfrmMain::buildComponents()
     AriaGrid::nameButtonBar(page::ids.panel);
     page::fit();
     page::holdFocusInBar();
-    tmrAnimation_.onTick([this] {
-        try {
-            Auswerten();
-        } catch (const std::bad_alloc&) {
-            stopForLackOfMemory();
-        }
-    });
     enableAnimation();
     tellAnimationState();
 }
@@ -133,6 +126,15 @@ void TfrmMain::listen()
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onKeyUp);
     theForm = this;
     page::watchButtonFocus();
+}
+
+void TfrmMain::tick()
+{
+    try {
+        Auswerten();
+    } catch (const std::bad_alloc&) {
+        stopForLackOfMemory();
+    }
 }
 
 void TfrmMain::stopForGood()
