@@ -229,11 +229,34 @@ def buttons_and_tab(checks, page):
     checks.check(all(moves), "the arrow keys move along the bar and wrap around (%s)" % moves)
 
 
+def keys_left_to_the_browser(checks, page):
+    """Esc is the browser's, and so is every key but an access letter while
+    no control of the page has the focus; an arrow on a button is the
+    page's."""
+    fresh(page)
+    page.evaluate("""window.keysTaken = [];
+        addEventListener('keydown', (e) => { keysTaken.push([e.key, e.defaultPrevented]); })""")
+    page.evaluate("document.getElementById('btnStart').focus()")
+    page.press("Escape")
+    page.press("ArrowRight")
+    page.click(*cell_centre(4, 4))
+    page.press("Escape")
+    page.evaluate("document.activeElement.blur()")
+    for key in ("Enter", "Space", "ArrowDown", "Tab"):
+        page.press(key)
+        page.evaluate("document.activeElement.blur()")
+    taken = page.evaluate("keysTaken")
+    checks.check(taken == [["Escape", False], ["ArrowRight", True], ["Escape", False], ["Enter", False],
+                           [" ", False], ["ArrowDown", False], ["Tab", False]],
+                 "Esc, and Enter, Space, arrows and Tab with no control focused, are the browser's (%s)" % taken)
+
+
 def main():
     checks = Checks()
     with Browser(width=1300, height=700) as browser:
         page = open_page(browser, probe=False)
-        run(checks, [pointer, touch, wheel, keys_on_the_field, access_letters, buttons_and_tab], page)
+        run(checks, [pointer, touch, wheel, keys_on_the_field, access_letters, buttons_and_tab,
+                     keys_left_to_the_browser], page)
     return checks.summary()
 
 

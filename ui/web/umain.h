@@ -9,6 +9,7 @@
 #include "formhandlers.h"
 #include "formlayout.h"
 #include "gridowner.h"
+#include "keyaction.h"
 #include "pagetimer.h"
 #include "webgrid.h"
 
@@ -68,6 +69,7 @@ private:
     void buildComponents();
     void listen();
     void tellAnimationState();
+    bool answerKey(const keys::KeyStroke& stroke);
     // One tick of the animation; out of memory, the page stops for good.
     void tick();
 

@@ -354,11 +354,10 @@ void WebGrid::wheel(double deltaY, int deltaMode, double wheelDelta, bool ctrl, 
     paintInvalid();
 }
 
-bool WebGrid::key(grid::Key key, bool ctrl, bool shift)
+void WebGrid::key(grid::Key key, bool ctrl, bool shift)
 {
     cursor_.key(key, ctrl, shift);
     paintInvalid();
-    return true;
 }
 
 // ---- focus and readers
