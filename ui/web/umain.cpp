@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 
-#include "ariagrid.h"
 #include "formlayout.h"
 #include "keyaction.h"
 #include "readermodel.h"
@@ -116,7 +115,7 @@ void TfrmMain::buildComponents()
     page::buildWindow();
     for (int button = 0; button < layout::buttonCount; ++button)
         page::addButton(button);
-    AriaGrid::nameButtonBar(page::ids.panel);
+    page::nameButtonBar(reader::buttonBarName, reader::buttonBarDescription);
     page::fit();
     page::holdFocusInBar();
     enableAnimation();
@@ -203,7 +202,7 @@ void TfrmMain::drawCell(int aCol, int aRow, const Rect& aRect, grid::DrawState)
 // The buttons describe the animation's state: a reader hears it with each.
 void TfrmMain::tellAnimationState()
 {
-    AriaGrid::describeAnimation(reader::animationState(animationEnabled()));
+    page::describeAnimation(reader::animationState(animationEnabled()));
 }
 
 }  // namespace tavrin::web

@@ -163,7 +163,7 @@ void WebGrid::stop()
 
 void WebGrid::createReaderGrid()
 {
-    aria_ = std::make_unique<AriaGrid>(page::ids.client, reader_, static_cast<AriaGrid::Listener&>(*this));
+    aria_ = std::make_unique<AriaGrid>(reader_, static_cast<AriaGrid::Listener&>(*this));
     grid_listen_to_pointer();
 }
 
