@@ -335,8 +335,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tavrin_page_fit() { tavrin::web::page::fit(
 
 namespace tavrin::web::page {
 
-const ElementIds ids{layout::formName, layout::gridName, "client",          "picture",        layout::panelName,
-                     "ariagrid",        "tavrin-grid",    "tavrin-bar", "tavrin-animation"};
+const ElementIds ids{layout::formName, layout::gridName, "client", "picture", layout::panelName,
+                     "ariagrid", "tavrin-grid", "tavrin-bar", "tavrin-animation"};
 
 namespace {
 
