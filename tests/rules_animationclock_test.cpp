@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ public:
 enum class Act { Start, Stop, Rest, Wake, Hide, Show, TimeoutComes };
 
 // What the tick does besides counting, at every tick.
-enum class InTick { Nothing, Rests, Stops };
+enum class InTick { Nothing, Rests, Stops, Throws };
 
 struct Moment {
     double at;
@@ -72,6 +73,8 @@ TEST_P(AnimationClockTest, SetsItsTimeout)
             running->rest();
         else if (GetParam().inTick == InTick::Stops)
             running->stop();
+        else if (GetParam().inTick == InTick::Throws)
+            throw std::runtime_error("a tick that fails");
     });
     running = &clock;
     int i = 0;
@@ -89,7 +92,11 @@ TEST_P(AnimationClockTest, SetsItsTimeout)
             // one later); one that was cancelled may still come.
             EXPECT_TRUE(timer.comesAt == never || m.at >= timer.comesAt) << "moment " << i << ": before it was due";
             timer.comesAt = never;
-            clock.timeoutElapsed();
+            try {
+                clock.timeoutElapsed();
+            } catch (const std::runtime_error&) {
+                EXPECT_EQ(GetParam().inTick, InTick::Throws) << "moment " << i;
+            }
             break;
         }
         EXPECT_EQ(timer.comesAt, m.timeoutComesAt) << "moment " << i;
@@ -118,7 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
                   InTick::Nothing,
                   {{0, Act::Start, 40, 0}, {10, Act::Stop, never, 0}, {55, Act::Start, 95, 0},
                    {95, Act::TimeoutComes, 135, 1}}},
-        ClockCase{"stopped_in_a_tick", InTick::Stops, {{0, Act::Start, 40, 0}, {40, Act::TimeoutComes, never, 1}}}),
+        ClockCase{"stopped_in_a_tick", InTick::Stops, {{0, Act::Start, 40, 0}, {40, Act::TimeoutComes, never, 1}}},
+        // Out of memory in a tick: the next one is set all the same, and
+        // Stopp and Start go on as ever.
+        ClockCase{"a_tick_that_fails_leaves_the_next_set",
+                  InTick::Throws,
+                  {{0, Act::Start, 40, 0}, {40, Act::TimeoutComes, 80, 1}, {86, Act::TimeoutComes, 120, 2},
+                   {90, Act::Stop, never, 2}, {95, Act::Start, 135, 2}}}),
     [](const ::testing::TestParamInfo<ClockCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

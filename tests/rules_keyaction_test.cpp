@@ -1,8 +1,9 @@
 // What a key does in the main window, for every front end: the access
 // letters wherever the focus is, Tab and Shift+Tab through the buttons and
 // the field, the arrows among the buttons, the field's keys, Enter clicking
-// on release and Space on buttons, Esc doing nothing, and what is left to
-// the platform. Each case is a few keys in a row, each with its answer.
+// on release and Space on buttons, Esc doing nothing, what is left to the
+// platform, and what a page leaves to its browser. Each case is a few
+// keys in a row, each with its answer.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -89,6 +90,14 @@ KeyAction enterUp(int clicked, int unpushed)
     return action;
 }
 
+// Enter came up, passed on, and ended the push of this button.
+KeyAction passedOnUnpushing(int unpushed)
+{
+    KeyAction action = passOn;
+    action.unpushed = unpushed;
+    return action;
+}
+
 // A stroke at a moment; focusLost: the front end saw this button lose the
 // focus before the stroke.
 struct Step {
@@ -101,6 +110,7 @@ struct Step {
 struct KeyCase {
     const char* name;
     std::vector<Step> steps;
+    Host host = Host::desktop;
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
@@ -136,10 +146,11 @@ TEST_P(KeyActionTest, AnswersEachStroke)
     for (const Step& step : GetParam().steps) {
         if (step.focusLost != none && enter.pushed() == step.focusLost)
             enter.focusLost();
-        EXPECT_EQ(keyAction(step.focused, step.stroke, enter), step.expected) << "stroke " << i;
+        EXPECT_EQ(keyAction(step.focused, step.stroke, enter, GetParam().host), step.expected) << "stroke " << i;
         // A key passed on may come back from the control it went to.
         if (step.expected.kind == KeyAction::passOn) {
-            EXPECT_EQ(keyAction(step.focused, step.stroke, enter), passOn) << "stroke " << i << " again";
+            EXPECT_EQ(keyAction(step.focused, step.stroke, enter, GetParam().host), passOn)
+                << "stroke " << i << " again";
         }
         ++i;
     }
@@ -289,4 +300,56 @@ INSTANTIATE_TEST_SUITE_P(
                               {{theField, down(Key::Enter), swallow}, {theField, up(Key::Enter), enterUp(none, none)}}},
                       KeyCase{"does_nothing_with_no_control_focused",
                               {{none, down(Key::Enter), swallow}, {none, up(Key::Enter), enterUp(none, none)}}}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// A page: the browser walks the tab stops and leaves the page at its ends,
+// Esc is the browser's, and so is every key but an access letter while no
+// control of the page has the focus; the rest as in a window.
+INSTANTIATE_TEST_SUITE_P(
+    InABrowser, KeyActionTest,
+    ::testing::Values(KeyCase{"tab_is_the_browsers",
+                              {{next, down(Key::Tab), passOn},
+                               {zufall, down(Key::Tab), passOn},
+                               {theField, down(Key::Tab), passOn},
+                               {next, down(Key::Tab, "s"), passOn},
+                               {none, down(Key::Tab), passOn},
+                               {leer, down(Key::Tab, "r"), passOn},
+                               {next, down(Key::Tab, "c"), passOn},
+                               {start, up(Key::Tab), passOn}},
+                              Host::browser},
+                      KeyCase{"esc_is_the_browsers",
+                              {{next, down(Key::Escape), passOn},
+                               {next, up(Key::Escape), passOn},
+                               {theField, down(Key::Escape), passOn},
+                               {none, down(Key::Escape, "r"), passOn}},
+                              Host::browser},
+                      KeyCase{"no_control_focused_only_the_letters_are_the_pages",
+                              {{none, typed('z'), click(zufall)},
+                               {none, typed('s', "a"), click(start)},
+                               {none, down(Key::Enter), passOn},
+                               {none, up(Key::Enter), passOn},
+                               {none, down(Key::Space), passOn},
+                               {none, down(Key::Right), passOn},
+                               {none, down(Key::Home), passOn}},
+                              Host::browser},
+                      KeyCase{"enter_released_with_no_control_focused_ends_its_push",
+                              {{stopp, down(Key::Enter), push(stopp)},
+                               {none, up(Key::Enter), passedOnUnpushing(stopp)},
+                               {stopp, up(Key::Enter), enterUp(none, none)}},
+                              Host::browser},
+                      KeyCase{"the_rest_as_in_a_window",
+                              {{theField, down(Key::Right), moves(grid::Key::Right)},
+                               {theField, down(Key::End, "c"), moves(grid::Key::End, true)},
+                               {theField, down(Key::Left, "a"), passOn},
+                               {theField, down(Key::Space), swallow},
+                               {theField, down(Key::Enter), swallow},
+                               {next, down(Key::Left), focus(zufall)},
+                               {start, down(Key::Right, "c"), focus(stopp)},
+                               {leer, down(Key::Home), passOn},
+                               {stopp, down(Key::Space), passOn},
+                               {leer, down(Key::Enter), push(leer)},
+                               {leer, up(Key::Enter), enterUp(leer, leer)},
+                               {leer, typed('n'), click(next)},
+                               {theField, typed('z', "c"), passOn}},
+                              Host::browser}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });

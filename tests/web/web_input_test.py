@@ -11,7 +11,7 @@ from browser import ALT, CTRL, SHIFT
 
 
 def label(page, col, row):
-    return page.evaluate("Module.ariaCells[%d].getAttribute('aria-label')" % (row * 80 + col))
+    return page.evaluate("Module.page.aria.cells[%d].getAttribute('aria-label')" % (row * 80 + col))
 
 
 def colour(page, col, row):
@@ -32,11 +32,11 @@ def shown(page, col, row):
 
 def tab_stops(page):
     """The cells Tab can reach: the current one alone."""
-    return page.evaluate("Module.ariaCells.filter((c) => c.tabIndex === 0).map((c) => Number(c.dataset.index))")
+    return page.evaluate("Module.page.aria.cells.filter((c) => c.tabIndex === 0).map((c) => Number(c.dataset.index))")
 
 
 def coloured_cells(page):
-    return page.evaluate("Module.ariaCells.filter((c) => !c.getAttribute('aria-label').endsWith('schwarz')).length")
+    return page.evaluate("Module.page.aria.cells.filter((c) => !c.getAttribute('aria-label').endsWith('schwarz')).length")
 
 
 def animation(page):
@@ -144,10 +144,10 @@ def keys_on_the_field(checks, page):
         checks.check(current(page) == cell and colour(page, *cell) == "rot" and focused(page) == "cell %d" % index
                      and tab_stops(page) == [index], "%s%s on the field: cell %s, marked, focused, the one tab stop"
                      % ("Ctrl+" if modifiers else "", key, cell))
-    before = page.evaluate("Module.ariaCells.map((c) => c.getAttribute('aria-label')).join()")
+    before = page.evaluate("Module.page.aria.cells.map((c) => c.getAttribute('aria-label')).join()")
     for key in ("Enter", "Space", "Escape"):
         page.press(key)
-    after = page.evaluate("Module.ariaCells.map((c) => c.getAttribute('aria-label')).join()")
+    after = page.evaluate("Module.page.aria.cells.map((c) => c.getAttribute('aria-label')).join()")
     checks.check(before == after and page.evaluate("window.scrollY") == 0,
                  "Enter, Space and Esc on the field do nothing")
 
@@ -229,11 +229,34 @@ def buttons_and_tab(checks, page):
     checks.check(all(moves), "the arrow keys move along the bar and wrap around (%s)" % moves)
 
 
+def keys_left_to_the_browser(checks, page):
+    """Esc is the browser's, and so is every key but an access letter while
+    no control of the page has the focus; an arrow on a button is the
+    page's."""
+    fresh(page)
+    page.evaluate("""window.keysTaken = [];
+        addEventListener('keydown', (e) => { keysTaken.push([e.key, e.defaultPrevented]); })""")
+    page.evaluate("document.getElementById('btnStart').focus()")
+    page.press("Escape")
+    page.press("ArrowRight")
+    page.click(*cell_centre(4, 4))
+    page.press("Escape")
+    page.evaluate("document.activeElement.blur()")
+    for key in ("Enter", "Space", "ArrowDown", "Tab"):
+        page.press(key)
+        page.evaluate("document.activeElement.blur()")
+    taken = page.evaluate("keysTaken")
+    checks.check(taken == [["Escape", False], ["ArrowRight", True], ["Escape", False], ["Enter", False],
+                           [" ", False], ["ArrowDown", False], ["Tab", False]],
+                 "Esc, and Enter, Space, arrows and Tab with no control focused, are the browser's (%s)" % taken)
+
+
 def main():
     checks = Checks()
     with Browser(width=1300, height=700) as browser:
         page = open_page(browser, probe=False)
-        run(checks, [pointer, touch, wheel, keys_on_the_field, access_letters, buttons_and_tab], page)
+        run(checks, [pointer, touch, wheel, keys_on_the_field, access_letters, buttons_and_tab,
+                     keys_left_to_the_browser], page)
     return checks.summary()
 
 

@@ -74,7 +74,7 @@ def input_sequence(browser):
         return left + 10 * col + 5, top + 20 * row + 10
 
     def red(col, row):
-        return browser.value("Module.ariaCells[%d].getAttribute('aria-label').endsWith(': rot')" % (row * 80 + col))
+        return browser.value("Module.page.aria.cells[%d].getAttribute('aria-label').endsWith(': rot')" % (row * 80 + col))
 
     browser.click(*centre(5, 3))
     check(browser.wait_for("%s === %d" % (CURRENT, 3 * 80 + 5), 5) and red(5, 3), "WebKit: a click marks its cell")

@@ -63,14 +63,16 @@ void AnimationClock::timeoutElapsed()
     if (!timeoutSet_)
         return;
     timeoutSet_ = false;
+    // The next tick is set before this one runs: a tick that fails (out of
+    // memory, a script error in a page) cannot leave the clock running with
+    // nothing set, which Start could not revive. A tick that stops the
+    // clock or puts it to rest cancels it again.
+    if (ticking()) {
+        due_ += period_;
+        scheduleNextDue();
+    }
     if (tick_)
         tick_();
-    // The tick may have stopped the clock or put it to rest (or set it
-    // anew).
-    if (!ticking() || timeoutSet_)
-        return;
-    due_ += period_;
-    scheduleNextDue();
 }
 
 void AnimationClock::scheduleNextDue()

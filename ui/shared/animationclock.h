@@ -51,7 +51,7 @@ public:
     // the next tick due in the rhythm.
     void setHidden(bool hidden);
 
-    // The front end's timeout came: one tick, then the next one set.
+    // The front end's timeout came: the next one set, then one tick.
     void timeoutElapsed();
 
 private:

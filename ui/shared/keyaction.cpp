@@ -65,9 +65,7 @@ KeyAction tabAction(int focused, const KeyStroke& stroke)
     return act(KeyAction::focus, onStop ? layout::nextTabStop(focused, stroke.shift) : layout::btnNext);
 }
 
-}  // namespace
-
-KeyAction keyAction(int focused, const KeyStroke& stroke, EnterKey& enter)
+KeyAction windowAction(int focused, const KeyStroke& stroke, EnterKey& enter)
 {
     // An access letter clicks its button wherever the focus is, and leaves
     // the focus there; held down, it clicks again.
@@ -107,6 +105,26 @@ KeyAction keyAction(int focused, const KeyStroke& stroke, EnterKey& enter)
         return act(KeyAction::focus, layout::neighbourButton(focused, step));
     }
     return act(KeyAction::passOn);
+}
+
+// What a browser does itself: Tab (in the same order), Esc, and whatever
+// the page would swallow while none of its controls has the focus.
+bool browsersOwn(int focused, const KeyStroke& stroke, const KeyAction& action)
+{
+    return stroke.key == Key::Tab || stroke.key == Key::Escape ||
+           (focused == noControl && action.kind == KeyAction::swallow);
+}
+
+}  // namespace
+
+KeyAction keyAction(int focused, const KeyStroke& stroke, EnterKey& enter, Host host)
+{
+    KeyAction action = windowAction(focused, stroke, enter);
+    if (host == Host::browser && browsersOwn(focused, stroke, action)) {
+        action.kind = KeyAction::passOn;
+        action.target = noControl;
+    }
+    return action;
 }
 
 }  // namespace tavrin::keys

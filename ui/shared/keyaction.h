@@ -4,7 +4,8 @@
 // end turns its toolkit's key event into a KeyStroke, asks keyAction and
 // carries out the answer, nothing else. Alt and the Windows or Command key
 // belong to the platform (window menu, Alt+F4, the browser's Back): a key
-// pressed with them passes on, unless it types an access letter.
+// pressed with them passes on, unless it types an access letter. A page
+// shares the keyboard with its browser (Host::browser): see there.
 #pragma once
 
 #include "enterkey.h"
@@ -64,10 +65,25 @@ struct KeyAction {
     int unpushed = EnterKey::none;
 };
 
+// Where the window lives, and so what its surroundings do with the keys it
+// leaves them.
+enum class Host {
+    // A window of its own on the desktop: Tab walks its tab stops round and
+    // round, and what it does not want of Esc and Enter is swallowed.
+    desktop,
+    // A page in a browser, which walks the same tab stops itself on Tab
+    // and leaves the page at its ends, as a reader's user needs (no
+    // keyboard trap); Esc is the browser's (stop loading, leave full
+    // screen); and with no control of the page focused, every key but an
+    // access letter is the browser's.
+    browser,
+};
+
 // enter keeps Enter's push from its press to its release; a front end
 // that sees the pushed button lose the focus tells it (focusLost). An
-// answer that passes the key on changes nothing: asked again about the
-// same key, as a key handed on to a control may be, it answers the same.
-KeyAction keyAction(int focused, const KeyStroke& stroke, EnterKey& enter);
+// answer that passes the key on changes nothing (but Enter's release
+// always ends its push): asked again about the same key, as a key handed
+// on to a control may be, it answers the same.
+KeyAction keyAction(int focused, const KeyStroke& stroke, EnterKey& enter, Host host = Host::desktop);
 
 }  // namespace tavrin::keys

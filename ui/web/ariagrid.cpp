@@ -7,6 +7,7 @@
 
 #include "palette.h"
 #include "unittavrin.h"
+#include "webpage.h"
 
 namespace {
 
@@ -44,18 +45,25 @@ EMSCRIPTEN_KEEPALIVE void tavrin_aria_focus(int entered)
 // The rows and cells. A reader's "activate" is a click that no pointer press
 // of its own came before; the pointer's own click is left alone, as its
 // press has marked already.
-EM_JS(void, aria_build, (const char* parentId, const char* gridName, const char* descriptionId, int rows,
-                         int columns),
+// Its state is the page object's: Module.page.aria.
+EM_JS(void, aria_build, (const char* gridName, int rows, int columns),
 {
-    const parent = document.getElementById(UTF8ToString(parentId));
+    const page = Module.page;
+    const parent = page.element('client');
     const grid = document.createElement('div');
-    grid.id = 'ariagrid';
+    grid.id = page.ids.readerGrid;
     grid.setAttribute('role', 'grid');
     grid.setAttribute('aria-label', UTF8ToString(gridName));
-    grid.setAttribute('aria-describedby', UTF8ToString(descriptionId));
+    grid.setAttribute('aria-describedby', page.ids.gridDescription);
     grid.setAttribute('aria-rowcount', String(rows));
     grid.setAttribute('aria-colcount', String(columns));
     const cells = [];
+    // cells; stop: the tab stop; current: the current cell's index;
+    // settling: names to be settled; prefixes, words, names: see
+    // aria_learn_names and aria_rename.
+    const aria = {cells, stop: null, makeStop: null, current: undefined, settling: false, prefixes: [],
+                  words: [], names: new Array(rows * columns * 16)};
+    page.aria = aria;
     for (let r = 0; r < rows; ++r) {
         const row = document.createElement('div');
         row.setAttribute('role', 'row');
@@ -102,14 +110,13 @@ EM_JS(void, aria_build, (const char* parentId, const char* gridName, const char*
     // The tab stop is the focused cell while the field has the focus (a
     // reader may focus any cell), so that Tab and Shift+Tab leave the field
     // from there in one step; then the current cell again.
-    Module.ariaStop = null;
     const makeStop = (cell) => {
-        if (Module.ariaStop && Module.ariaStop !== cell)
-            Module.ariaStop.tabIndex = -1;
+        if (aria.stop && aria.stop !== cell)
+            aria.stop.tabIndex = -1;
         cell.tabIndex = 0;
-        Module.ariaStop = cell;
+        aria.stop = cell;
     };
-    Module.ariaMakeStop = makeStop;
+    aria.makeStop = makeStop;
     grid.addEventListener('focusin', (event) => {
         if (event.target.dataset && event.target.dataset.index !== undefined)
             makeStop(event.target);
@@ -119,11 +126,10 @@ EM_JS(void, aria_build, (const char* parentId, const char* gridName, const char*
     grid.addEventListener('focusout', (event) => {
         if (grid.contains(event.relatedTarget))
             return;
-        if (Module.ariaCurrent !== undefined)
-            makeStop(cells[Module.ariaCurrent]);
+        if (aria.current !== undefined)
+            makeStop(cells[aria.current]);
         _tavrin_aria_focus(0);
     });
-    Module.ariaCells = cells;
 });
 
 // Once the event being handled is done (a microtask runs after it), the
@@ -131,11 +137,12 @@ EM_JS(void, aria_build, (const char* parentId, const char* gridName, const char*
 // field after painting, and the name is the field's.
 EM_JS(void, aria_settle_soon, (),
 {
-    if (Module.ariaSettling)
+    const aria = Module.page.aria;
+    if (aria.settling)
         return;
-    Module.ariaSettling = true;
+    aria.settling = true;
     queueMicrotask(() => {
-        Module.ariaSettling = false;
+        aria.settling = false;
         _tavrin_aria_settle();
     });
 });
@@ -145,19 +152,17 @@ EM_JS(void, aria_settle_soon, (),
 // prefixes: one line per cell; words: one line per state.
 EM_JS(void, aria_learn_names, (const char* prefixes, const char* words),
 {
-    Module.ariaPrefixes = UTF8ToString(prefixes).split('\n');
-    Module.ariaWords = UTF8ToString(words).split('\n');
+    const aria = Module.page.aria;
+    aria.prefixes = UTF8ToString(prefixes).split('\n');
+    aria.words = UTF8ToString(words).split('\n');
 });
 
 // changes: count numbers, each a cell's index * 16 + its state.
 EM_JS(void, aria_rename, (const int* changes, int count),
 {
-    const cells = Module.ariaCells;
-    const prefixes = Module.ariaPrefixes;
-    const words = Module.ariaWords;
+    const {cells, prefixes, words, names} = Module.page.aria;
     // Each name made once and kept: Blink takes a string it has seen
     // before far quicker than a new one.
-    const names = Module.ariaNames || (Module.ariaNames = new Array(cells.length * 16));
     const first = changes >> 2;
     for (let i = first; i < first + count; ++i) {
         const change = HEAP32[i];
@@ -170,11 +175,12 @@ EM_JS(void, aria_rename, (const int* changes, int count),
 
 EM_JS(void, aria_show_current, (int previous, int current, int focusIt),
 {
-    const cells = Module.ariaCells;
+    const aria = Module.page.aria;
+    const cells = aria.cells;
     if (previous >= 0 && previous !== current)
         cells[previous].setAttribute('aria-selected', 'false');
-    Module.ariaCurrent = current;
-    Module.ariaMakeStop(cells[current]);
+    aria.current = current;
+    aria.makeStop(cells[current]);
     cells[current].setAttribute('aria-selected', 'true');
     if (focusIt && document.activeElement !== cells[current])
         cells[current].focus({preventScroll: true});
@@ -182,56 +188,21 @@ EM_JS(void, aria_show_current, (int previous, int current, int focusIt),
 
 EM_JS(int, aria_has_focus, (),
 {
-    const grid = document.getElementById('ariagrid');
+    const grid = Module.page.element('readerGrid');
     return grid && grid.contains(document.activeElement) ? 1 : 0;
-});
-
-// A description is a hidden element's text that the described elements
-// point to (aria-describedby): every engine reads that, WebKit no
-// aria-description. key names the element (id "tavrin-" + key).
-EM_JS(void, aria_set_description, (const char* key, const char* text),
-{
-    const id = 'tavrin-' + UTF8ToString(key);
-    let holder = document.getElementById(id);
-    if (!holder) {
-        holder = document.createElement('div');
-        holder.id = id;
-        holder.hidden = true;
-        document.body.appendChild(holder);
-    }
-    const value = UTF8ToString(text);
-    if (holder.textContent !== value)
-        holder.textContent = value;
-});
-
-EM_JS(void, aria_describe_buttons, (),
-{
-    for (const button of document.querySelectorAll('#pnlBottom button'))
-        button.setAttribute('aria-describedby', 'tavrin-animation');
-});
-
-// The button bar as the desktop's: a named toolbar. A reader that finds
-// the focus on one of its buttons stays with that button (a control to
-// use, not a document to read aloud) and the keys reach the page.
-EM_JS(void, aria_name_bar, (const char* panelId, const char* name),
-{
-    const bar = document.getElementById(UTF8ToString(panelId));
-    bar.setAttribute('role', 'toolbar');
-    bar.setAttribute('aria-label', UTF8ToString(name));
-    bar.setAttribute('aria-describedby', 'tavrin-bar');
 });
 
 namespace tavrin::web {
 
-AriaGrid::AriaGrid(const char* parentId, reader::GridReader& reader, Listener& gridListener)
+AriaGrid::AriaGrid(reader::GridReader& reader, Listener& gridListener)
     : reader_(reader)
 {
     // No state is 0xFF: every cell is named at first.
     std::memset(named_.bytes, 0xFF, sizeof named_.bytes);
     listener = &gridListener;
     theAriaGrid = this;
-    aria_set_description("grid", reader::gridDescription);
-    aria_build(parentId, reader::gridName, "tavrin-grid", reader::rowCount, reader::columnCount);
+    page::setDescription(page::ids.gridDescription, reader::gridDescription);
+    aria_build(reader::gridName, reader::rowCount, reader::columnCount);
     learnNames();
     settleNames();
     showCurrent(reader_.currentIndex(), false);
@@ -291,14 +262,5 @@ void AriaGrid::showCurrent(int index, bool focusIt)
 void AriaGrid::focusCurrent() { aria_show_current(current_, current_, 1); }
 
 bool AriaGrid::hasFocus() const { return aria_has_focus() != 0; }
-
-void AriaGrid::describeAnimation(const char* state) { aria_set_description("animation", state); }
-
-void AriaGrid::nameButtonBar(const char* panelId)
-{
-    aria_set_description("bar", reader::buttonBarDescription);
-    aria_name_bar(panelId, reader::buttonBarName);
-    aria_describe_buttons();
-}
 
 }  // namespace tavrin::web

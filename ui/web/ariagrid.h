@@ -30,10 +30,10 @@ public:
         ~Listener() = default;
     };
 
-    // Builds the grid's rows and cells inside the element with the id
-    // parentId (which the pointer listeners also watch), named and
-    // described as the reader model says, every cell named.
-    AriaGrid(const char* parentId, reader::GridReader& reader, Listener& listener);
+    // Builds the grid's rows and cells inside the field's client area
+    // (which the pointer listeners also watch), named and described as the
+    // reader model says, every cell named.
+    AriaGrid(reader::GridReader& reader, Listener& listener);
     ~AriaGrid();
     AriaGrid(const AriaGrid&) = delete;
     AriaGrid& operator=(const AriaGrid&) = delete;
@@ -55,13 +55,6 @@ public:
     void focusCurrent();
     // Whether the keyboard focus is on one of the grid's cells.
     bool hasFocus() const;
-
-    // The buttons describe whether the animation runs ("Animation läuft").
-    static void describeAnimation(const char* state);
-    // The button bar (the element with the id panelId), named and described
-    // as the reader model says; its buttons described by the animation's
-    // state.
-    static void nameButtonBar(const char* panelId);
 
 private:
     static constexpr int stateCount = 16;

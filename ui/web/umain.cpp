@@ -5,10 +5,9 @@
 
 #include <cstring>
 #include <new>
-#include <optional>
 
-#include "ariagrid.h"
 #include "formlayout.h"
+#include "keyaction.h"
 #include "readermodel.h"
 #include "webpage.h"
 
@@ -19,35 +18,43 @@ namespace {
 // The buttons' element ids, from the layout's names, with a "#" for html5.h.
 std::string selector(int button) { return std::string("#") + layout::buttons[button].name; }
 
-std::optional<grid::Key> gridKey(const char* key)
+// The browser's key as the keyboard rule knows it: a named key, or the
+// character it types; with Alt (which may type some other character, or
+// none) the letter key's place on the keyboard.
+keys::KeyStroke keyStroke(const EmscriptenKeyboardEvent& event, bool release)
 {
     static constexpr struct {
         const char* name;
-        grid::Key key;
-    } keys[] = {
-        {"ArrowLeft", grid::Key::Left}, {"ArrowRight", grid::Key::Right}, {"ArrowUp", grid::Key::Up},
-        {"ArrowDown", grid::Key::Down}, {"PageUp", grid::Key::PageUp},    {"PageDown", grid::Key::PageDown},
-        {"Home", grid::Key::Home},      {"End", grid::Key::End},
+        keys::Key key;
+    } named[] = {
+        {"Enter", keys::Key::Enter},       {" ", keys::Key::Space},         {"Escape", keys::Key::Escape},
+        {"Tab", keys::Key::Tab},           {"ArrowLeft", keys::Key::Left},  {"ArrowRight", keys::Key::Right},
+        {"ArrowUp", keys::Key::Up},        {"ArrowDown", keys::Key::Down},  {"PageUp", keys::Key::PageUp},
+        {"PageDown", keys::Key::PageDown}, {"Home", keys::Key::Home},       {"End", keys::Key::End},
     };
-    for (const auto& entry : keys)
-        if (std::strcmp(key, entry.name) == 0)
-            return entry.key;
-    return std::nullopt;
-}
-
-// The letter a key types: its character, or with Alt (which may type some
-// other character) the letter key's place on the keyboard.
-char32_t typedLetter(const EmscriptenKeyboardEvent& event)
-{
+    keys::KeyStroke stroke;
+    stroke.ctrl = event.ctrlKey;
+    stroke.shift = event.shiftKey;
+    stroke.alt = event.altKey;
+    stroke.meta = event.metaKey;
+    stroke.repeat = event.repeat;
+    stroke.release = release;
     const char* key = event.key;
-    if (key[0] != '\0' && key[1] == '\0')
-        return char32_t(static_cast<unsigned char>(key[0]));
-    if (event.altKey && std::strncmp(event.code, "Key", 3) == 0 && event.code[3] != '\0' && event.code[4] == '\0')
-        return char32_t(event.code[3]);
-    return 0;
+    for (const auto& entry : named)
+        if (std::strcmp(key, entry.name) == 0) {
+            stroke.key = entry.key;
+            return stroke;
+        }
+    if (key[0] != '\0' && key[1] == '\0') {
+        stroke.key = keys::Key::Character;
+        stroke.character = char32_t(static_cast<unsigned char>(key[0]));
+    } else if (event.altKey && std::strncmp(event.code, "Key", 3) == 0 && event.code[3] != '\0' &&
+               event.code[4] == '\0') {
+        stroke.key = keys::Key::Character;
+        stroke.character = char32_t(event.code[3]);
+    }
+    return stroke;
 }
-
-bool isEnter(const EmscriptenKeyboardEvent& event) { return std::strcmp(event.key, "Enter") == 0; }
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* form)
 {
@@ -81,7 +88,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tavrin_button_focus_lost(int button)
 
 namespace tavrin::web {
 
-TfrmMain::TfrmMain() : tmrAnimation_(layout::timerInterval)
+TfrmMain::TfrmMain()
 {
     buildComponents();
     FormCreate();
@@ -108,16 +115,9 @@ void TfrmMain::buildComponents()
     page::buildWindow();
     for (int button = 0; button < layout::buttonCount; ++button)
         page::addButton(button);
-    AriaGrid::nameButtonBar(page::ids.panel);
+    page::nameButtonBar(reader::buttonBarName, reader::buttonBarDescription);
     page::fit();
     page::holdFocusInBar();
-    tmrAnimation_.onTick([this] {
-        try {
-            Auswerten();
-        } catch (const std::bad_alloc&) {
-            stopForLackOfMemory();
-        }
-    });
     enableAnimation();
     tellAnimationState();
 }
@@ -133,6 +133,15 @@ void TfrmMain::listen()
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onKeyUp);
     theForm = this;
     page::watchButtonFocus();
+}
+
+void TfrmMain::tick()
+{
+    try {
+        Auswerten();
+    } catch (const std::bad_alloc&) {
+        stopForLackOfMemory();
+    }
 }
 
 void TfrmMain::stopForGood()
@@ -159,52 +168,30 @@ void TfrmMain::click(int button)
     tellAnimationState();
 }
 
-// An access letter clicks its button wherever the focus is, and leaves the
-// focus there; the other keys go to the focused button or field.
-bool TfrmMain::keyDown(const EmscriptenKeyboardEvent& event)
-{
-    const int stop = page::focusedStop(layout::gridTabStop);
-    if (!event.ctrlKey && !event.metaKey) {
-        const int button = layout::buttonForLetter(typedLetter(event));
-        if (button >= 0) {
-            click(button);
-            return EM_TRUE;
-        }
-    }
-    if (stop == layout::gridTabStop) {
-        if (const std::optional<grid::Key> key = gridKey(event.key))
-            return Spielfeld_.key(*key, event.ctrlKey, event.shiftKey);
-        // Enter and Space do nothing on the field (nor scroll the page).
-        return isEnter(event) || std::strcmp(event.key, " ") == 0;
-    }
-    if (stop < 0 || event.ctrlKey || event.altKey || event.metaKey)
-        return EM_FALSE;
-    if (isEnter(event)) {
-        // Clicked on release, not as the browser would on the press.
-        enter_.pressed(stop, event.repeat);
-        return EM_TRUE;
-    }
-    if (const std::optional<grid::Key> key = gridKey(event.key)) {
-        if (*key == grid::Key::Left || *key == grid::Key::Up)
-            page::focusButton(layout::neighbourButton(stop, -1));
-        else if (*key == grid::Key::Right || *key == grid::Key::Down)
-            page::focusButton(layout::neighbourButton(stop, 1));
-        return *key != grid::Key::PageUp && *key != grid::Key::PageDown && *key != grid::Key::Home &&
-               *key != grid::Key::End;
-    }
-    return EM_FALSE;
-}
+bool TfrmMain::keyDown(const EmscriptenKeyboardEvent& event) { return answerKey(keyStroke(event, false)); }
 
-bool TfrmMain::keyUp(const EmscriptenKeyboardEvent& event)
+bool TfrmMain::keyUp(const EmscriptenKeyboardEvent& event) { return answerKey(keyStroke(event, true)); }
+
+// Carries out what the keyboard rule answers; false: the browser's own
+// handling.
+bool TfrmMain::answerKey(const keys::KeyStroke& stroke)
 {
-    if (!isEnter(event))
-        return EM_FALSE;
-    const int stop = page::focusedStop(layout::gridTabStop);
-    const int button = enter_.released(stop >= 0 && stop < layout::buttonCount ? stop : EnterKey::none, event.repeat);
-    if (button == EnterKey::none)
-        return EM_FALSE;
-    click(button);
-    return EM_TRUE;
+    const keys::KeyAction action =
+        keys::keyAction(page::focusedStop(layout::gridTabStop), stroke, enter_, keys::Host::browser);
+    switch (action.kind) {
+    case keys::KeyAction::passOn: return false;
+    case keys::KeyAction::swallow:
+    case keys::KeyAction::push: break;  // a pushed button looks as before
+    case keys::KeyAction::click: click(action.target); break;
+    case keys::KeyAction::focus:
+        if (action.target == layout::gridTabStop)
+            Spielfeld_.focusGrid();
+        else
+            page::focusButton(action.target);
+        break;
+    case keys::KeyAction::fieldKey: Spielfeld_.key(action.gridKey, action.ctrl, action.shift); break;
+    }
+    return true;
 }
 
 void TfrmMain::drawCell(int aCol, int aRow, const Rect& aRect, grid::DrawState)
@@ -215,7 +202,7 @@ void TfrmMain::drawCell(int aCol, int aRow, const Rect& aRect, grid::DrawState)
 // The buttons describe the animation's state: a reader hears it with each.
 void TfrmMain::tellAnimationState()
 {
-    AriaGrid::describeAnimation(reader::animationState(animationEnabled()));
+    page::describeAnimation(reader::animationState(animationEnabled()));
 }
 
 }  // namespace tavrin::web

@@ -1,5 +1,5 @@
 // The main window as a page: the field, the button bar and the animation's
-// rhythm. Its handlers take the shared steps (FormHandlers); the page
+// clock. Its handlers take the shared steps (FormHandlers); the page
 // supplies the timer, the buttons, the keys and the grid's repaint.
 #pragma once
 
@@ -7,8 +7,10 @@
 
 #include "enterkey.h"
 #include "formhandlers.h"
+#include "formlayout.h"
 #include "gridowner.h"
-#include "rhythm.h"
+#include "keyaction.h"
+#include "pagetimer.h"
 #include "webgrid.h"
 
 struct EmscriptenKeyboardEvent;
@@ -17,9 +19,9 @@ namespace tavrin::web {
 
 class TfrmMain final : private FormControls, private grid::GridOwner {
 public:
-    // Builds the page's elements (the rhythm starts here), runs FormCreate,
+    // Builds the page's elements (the animation starts here), runs FormCreate,
     // then creates the grid, which reports its current cell and paints.
-    // Throws std::bad_alloc when the rings cannot be built; the rhythm is
+    // Throws std::bad_alloc when the rings cannot be built; the clock is
     // gone then and nothing listens.
     TfrmMain();
     TfrmMain(const TfrmMain&) = delete;
@@ -53,19 +55,11 @@ public:
 
 private:
     // FormControls
-    bool animationEnabled() const override { return animationEnabled_; }
-    void enableAnimation() override
-    {
-        animationEnabled_ = true;
-        tmrAnimation_.start();
-    }
-    void disableAnimation() override
-    {
-        animationEnabled_ = false;
-        tmrAnimation_.stop();
-    }
-    void restAnimation() override { tmrAnimation_.stop(); }
-    void wakeAnimation() override { tmrAnimation_.start(); }
+    bool animationEnabled() const override { return tmrAnimation_.clock().running(); }
+    void enableAnimation() override { tmrAnimation_.clock().start(); }
+    void disableAnimation() override { tmrAnimation_.clock().stop(); }
+    void restAnimation() override { tmrAnimation_.clock().rest(); }
+    void wakeAnimation() override { tmrAnimation_.clock().wake(); }
     void repaintGridNow() override { Spielfeld_.repaintNow(); }
 
     // GridOwner
@@ -75,9 +69,11 @@ private:
     void buildComponents();
     void listen();
     void tellAnimationState();
+    bool answerKey(const keys::KeyStroke& stroke);
+    // One tick of the animation; out of memory, the page stops for good.
+    void tick();
 
-    bool animationEnabled_ = false;
-    Rhythm tmrAnimation_;
+    PageTimer tmrAnimation_{layout::timerInterval, [this] { tick(); }};
     FormHandlers handlers_{*this};
     WebGrid Spielfeld_{*this};
     EnterKey enter_;

@@ -163,7 +163,7 @@ void WebGrid::stop()
 
 void WebGrid::createReaderGrid()
 {
-    aria_ = std::make_unique<AriaGrid>(page::ids.client, reader_, static_cast<AriaGrid::Listener&>(*this));
+    aria_ = std::make_unique<AriaGrid>(reader_, static_cast<AriaGrid::Listener&>(*this));
     grid_listen_to_pointer();
 }
 
@@ -354,11 +354,10 @@ void WebGrid::wheel(double deltaY, int deltaMode, double wheelDelta, bool ctrl, 
     paintInvalid();
 }
 
-bool WebGrid::key(grid::Key key, bool ctrl, bool shift)
+void WebGrid::key(grid::Key key, bool ctrl, bool shift)
 {
     cursor_.key(key, ctrl, shift);
     paintInvalid();
-    return true;
 }
 
 // ---- focus and readers

@@ -49,8 +49,8 @@ public:
     // Every cell drawn through the owner now, the changed ones on screen.
     void repaintNow();
 
-    // A key on the focused field; false for keys the field does not use.
-    bool key(grid::Key key, bool ctrl, bool shift);
+    // A key on the focused field: its current cell moves.
+    void key(grid::Key key, bool ctrl, bool shift);
 
     // From the page's listeners; points in the field's client coordinates.
     void pointer(page::PointerKind kind, Point client);

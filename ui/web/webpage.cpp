@@ -41,6 +41,32 @@ EM_JS(void, page_button, (int index, const char* before, const char* letter, con
     page.element('panel').appendChild(button);
 });
 
+EM_JS(void, page_set_description, (const char* id, const char* text),
+{
+    const key = UTF8ToString(id);
+    let holder = document.getElementById(key);
+    if (!holder) {
+        holder = document.createElement('div');
+        holder.id = key;
+        holder.hidden = true;
+        document.body.appendChild(holder);
+    }
+    const value = UTF8ToString(text);
+    if (holder.textContent !== value)
+        holder.textContent = value;
+});
+
+EM_JS(void, page_name_bar, (const char* name),
+{
+    const page = Module.page;
+    const bar = page.element('panel');
+    bar.setAttribute('role', 'toolbar');
+    bar.setAttribute('aria-label', UTF8ToString(name));
+    bar.setAttribute('aria-describedby', page.ids.barDescription);
+    for (const button of bar.children)
+        button.setAttribute('aria-describedby', page.ids.animationDescription);
+});
+
 // Sizes and places everything for the browser's window as it is now.
 //
 // A window that shows the field at its own size (and no touch screen):
@@ -309,7 +335,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tavrin_page_fit() { tavrin::web::page::fit(
 
 namespace tavrin::web::page {
 
-const ElementIds ids{layout::formName, layout::gridName, "client", "picture", layout::panelName};
+const ElementIds ids{layout::formName, layout::gridName, "client", "picture", layout::panelName,
+                     "ariagrid", "tavrin-grid", "tavrin-bar", "tavrin-animation"};
 
 namespace {
 
@@ -334,7 +361,9 @@ std::string scriptState()
     }
     return "{\"ids\":{\"window\":" + json(ids.window) + ",\"grid\":" + json(ids.grid) + ",\"client\":" +
            json(ids.client) + ",\"canvas\":" + json(ids.canvas) + ",\"panel\":" + json(ids.panel) +
-           "},\"layout\":{\"window\":" + json(layout::clientSize) + ",\"grid\":" + json(layout::grid) +
+           ",\"readerGrid\":" + json(ids.readerGrid) + ",\"gridDescription\":" + json(ids.gridDescription) +
+           ",\"barDescription\":" + json(ids.barDescription) +
+           ",\"animationDescription\":" + json(ids.animationDescription) + "},\"layout\":{\"window\":" + json(layout::clientSize) + ",\"grid\":" + json(layout::grid) +
            ",\"panel\":" + json(layout::panel) + ",\"client\":" + json(grid::clientSize) +
            ",\"edge\":" + std::to_string(grid::EdgeWidth) + ",\"cells\":" + json(grid::allCells) +
            ",\"cell\":" + json(Size{grid::ColWidth, grid::RowHeight}) + ",\"buttons\":[" + buttons +
@@ -399,6 +428,16 @@ void putPixels(const std::uint8_t* rgba, Size device, const Rect& part)
 {
     page_put_pixels(rgba, device.width, device.height, part.left, part.top, part.width, part.height);
 }
+
+void setDescription(const char* id, const char* text) { page_set_description(id, text); }
+
+void nameButtonBar(const char* name, const char* description)
+{
+    setDescription(ids.barDescription, description);
+    page_name_bar(name);
+}
+
+void describeAnimation(const char* state) { setDescription(ids.animationDescription, state); }
 
 void showMessage(const char* text) { page_message(text); }
 

@@ -21,6 +21,11 @@ struct ElementIds {
     const char* client;  // the field's client area
     const char* canvas;
     const char* panel;
+    const char* readerGrid;  // the field's cells for readers (AriaGrid)
+    // The hidden texts that describe the field, the bar and its buttons.
+    const char* gridDescription;
+    const char* barDescription;
+    const char* animationDescription;
 };
 extern const ElementIds ids;
 
@@ -62,6 +67,17 @@ Size canvasDeviceSize();
 void sizeCanvas(Size device);
 // Puts the part of an RGBA picture of the canvas's size on the canvas.
 void putPixels(const std::uint8_t* rgba, Size device, const Rect& part);
+
+// A hidden text (the element with that id, made where missing) that the
+// elements it describes point to (aria-describedby): every engine reads
+// that, WebKit no aria-description.
+void setDescription(const char* id, const char* text);
+// The bar as the desktop's: a named toolbar with its description. A
+// reader that finds the focus on one of its buttons stays with that button
+// (a control to use, not a document to read aloud) and the keys reach the
+// page. Its buttons are described by the animation's state.
+void nameButtonBar(const char* name, const char* description);
+void describeAnimation(const char* state);
 
 // Shows text in place of the window.
 void showMessage(const char* text);
