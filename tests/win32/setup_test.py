@@ -163,7 +163,10 @@ class Session:
         return {m[1]: (m[2], m[3]) for m in re.finditer(r"^\s+(\S+)\s+(REG_\w+)\s+(.*?)\s*$", result.stdout, re.M)}
 
     def installed_files(self, folder):
-        """Every file of the folder and its bytes (and any folder in it)."""
+        """Every file of the folder and its bytes (and any folder in it);
+        None when the folder is not there."""
+        if not self.unix_path(folder).is_dir():
+            return None
         return {path.name: path.read_bytes() if path.is_file() else "a folder"
                 for path in self.unix_path(folder).iterdir()}
 
