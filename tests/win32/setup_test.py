@@ -779,11 +779,11 @@ def check_stopped_runs_recovered(session, mode, version):
     def lay_out(state, recorded):
         # The entry still records what the stopped run's release installed.
         record_as_installed(session, mode, folder, recorded)
-        for folder_name in ("~setup.old", "~setup.new"):
-            (path / folder_name).mkdir(exist_ok=True)
+        # Its working folders only where it had put files.
         for name, versions in zip(PACKAGE_ORDER, state):
             for where, files in zip((path, path / "~setup.old", path / "~setup.new"), versions):
                 if files:
+                    where.mkdir(exist_ok=True)
                     (where / name).write_bytes(files[name])
                 elif (where / name).exists():
                     (where / name).unlink()
@@ -1145,6 +1145,73 @@ def check_recorded_files(session):
     (session.drive_c / "held.txt").unlink()
     expect(not session.tavrin_paths(), "nothing else named tavrin is left",
            ", ".join(map(str, sorted(session.tavrin_paths()))))
+
+
+def killed_at(session, step, program, *words):
+    """Runs program (setup or an uninstaller) with words, told to stop at
+    the journal step of that name, and kills it there: whether it got
+    there."""
+    held = session.drive_c / "held at step"
+    env = dict(session.env, TAVRIN_SETUP_HOLD=step, TAVRIN_SETUP_HELD=r"C:\held at step")
+    process = subprocess.Popen([session.args.wine, program, *words], env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 60
+    while not held.exists() and process.poll() is None and time.monotonic() < deadline:
+        time.sleep(0.05)
+    got_there = held.exists()
+    end(process)
+    if got_there:
+        held.unlink()
+    return got_there
+
+
+def check_killed_at_each_step(session, version):
+    """Setup and uninstaller killed at steps of their journal (a first
+    install, an upgrade in place, a move back and forth, an uninstall;
+    mid-way through writing the entry too): each time the next setup
+    finishes or undoes the stopped run and ends with 0, leaving one whole
+    copy where the entry says and nothing else named tavrin."""
+    entry = session.uninstall_entry(ALL_USERS)
+    if entry:  # run on its own, after an install
+        check_uninstalled(session, ALL_USERS, entry["QuietUninstallString"][1], entry["InstallLocation"][1])
+    first, second = r"C:\Steps\tavrin", r"C:\Steps Moved\tavrin"
+    for folder in (first, second):
+        session.unix_path(folder).parent.mkdir()
+    setup = session.args.setup
+
+    def setup_words(folder=None):
+        return ["/S", *(("/D=" + folder).split(" ") if folder else [])]
+
+    def uninstall(folder):
+        return folder + "\\Uninstall.exe", "/S", *("_?=" + folder).split(" ")
+
+    # (what, step, the run killed, the folder setup is then run with, where
+    # tavrin is to be found afterwards, the folder that is to be gone)
+    table = [
+        ("a first install", "shortcut", (setup, *setup_words(first)), first, first, None),
+        ("an upgrade in place", "entry-half", (setup, *setup_words()), None, first, None),
+        ("a move", "shortcut", (setup, *setup_words(second)), None, first, second),
+        ("a move", "entry-half", (setup, *setup_words(second)), None, second, first),
+        ("a move back", "set-old-aside", (setup, *setup_words(first)), None, first, second),
+        ("a move back", "tidy", (setup, *setup_words(second)), None, second, first),
+        ("an uninstall", "set-aside", uninstall(second), None, second, None),
+        ("an uninstall", "remove", uninstall(second), first, first, second),
+    ]
+    for what, step, killed_run, folder, expected, gone in table:
+        if what == "an upgrade in place":
+            mark_as_older_copy(session, first, ALL_USERS)
+        got_there = killed_at(session, step, *killed_run)
+        expect(got_there, f"{what} stopped at its journal's step {step}")
+        status = run_setup(session, folder=folder)
+        expect(status == DONE, f"after {what} killed at {step}, setup /S{' /D=' + folder if folder else ''} "
+                               f"ends with 0", f"status {status}")
+        check_installed(session, ALL_USERS, version, expected)
+        if gone:
+            expect(not session.unix_path(gone).exists(), f"{gone} is gone")
+    entry = session.uninstall_entry(ALL_USERS)
+    check_uninstalled(session, ALL_USERS, entry["QuietUninstallString"][1], first)
+    for folder in (first, second):
+        session.unix_path(folder).parent.rmdir()
 
 
 def check_folder_as_typed(session):
