@@ -1379,6 +1379,9 @@ def main():
         print("-- folders with the user's files", flush=True)
         check_users_files_kept(session)
         check_recorded_files(session)
+
+        print("-- stopped at each step", flush=True)
+        check_killed_at_each_step(session, args.version)
     except (Failure, XServerError) as failure:
         print(f"FAIL  {failure}\n      prefix kept for a look: {session.prefix}")
         session.stop()
