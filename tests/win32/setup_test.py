@@ -210,7 +210,8 @@ def check_installed(session, mode, version, folder=None):
         expect(entry.get(name) == value, f"{name} = {entry.get(name)}")
     size_kb = int(entry.get("EstimatedSize", ("", "0"))[1], 16)
     expect(size_kb > 0, f"EstimatedSize = {size_kb} KB")
-    expect(set(entry) == set(expected) | {"EstimatedSize"}, "no other value in the entry")
+    # The folders above it that setup made, to go with it.
+    expect(set(entry) - {"MadeFolders"} == set(expected) | {"EstimatedSize"}, "no other value in the entry")
     return entry
 
 
@@ -1174,9 +1175,8 @@ def check_killed_at_each_step(session, version):
     entry = session.uninstall_entry(ALL_USERS)
     if entry:  # run on its own, after an install
         check_uninstalled(session, ALL_USERS, entry["QuietUninstallString"][1], entry["InstallLocation"][1])
+    # Their parents made by setup too, to go with them.
     first, second = r"C:\Steps\tavrin", r"C:\Steps Moved\tavrin"
-    for folder in (first, second):
-        session.unix_path(folder).parent.mkdir()
     setup = session.args.setup
 
     def setup_words(folder=None):
@@ -1210,8 +1210,8 @@ def check_killed_at_each_step(session, version):
             expect(not session.unix_path(gone).exists(), f"{gone} is gone")
     entry = session.uninstall_entry(ALL_USERS)
     check_uninstalled(session, ALL_USERS, entry["QuietUninstallString"][1], first)
-    for folder in (first, second):
-        session.unix_path(folder).parent.rmdir()
+    left = [folder for folder in (r"C:\Steps", r"C:\Steps Moved") if session.unix_path(folder).exists()]
+    expect(not left, "the folders setup made above tavrin's are gone too", ", ".join(left))
 
 
 def check_folder_as_typed(session):
@@ -1331,6 +1331,8 @@ def main():
                 other.end()
 
         print("-- just for the current user", flush=True)
+        user_programs = session.unix_path(CURRENT_USER.folder).parent
+        programs_there = user_programs.exists()
         result = session.wine(args.setup, "/S", "/CurrentUser")
         expect(result.returncode == 0, "setup /S /CurrentUser succeeds")
         check_installed(session, CURRENT_USER, args.version)
@@ -1339,6 +1341,7 @@ def main():
         entry = check_upgrade_closes_running_copy(session, CURRENT_USER, args.version)
         check_registry_only_entry(session, CURRENT_USER)
         check_uninstalled(session, CURRENT_USER, entry["QuietUninstallString"][1], CURRENT_USER.folder)
+        expect(programs_there or not user_programs.exists(), f"{user_programs.name}, made by setup, is gone too")
 
         print("-- into a folder of one's choice", flush=True)
         # /D= comes last and unquoted, spaces and all, as typed at a prompt
