@@ -1136,13 +1136,19 @@ def check_recorded_files(session):
         expect(held and status == LEFT_BEHIND and left,
                f"{what} whose set-aside tavrin.exe another program holds ends with status {LEFT_BEHIND}, "
                f"the file left", f"status {status}, held: {held}, left: {left}")
+        entry = session.uninstall_entry(ALL_USERS)
         if what == "a move":
-            expect(session.uninstall_entry(ALL_USERS)["InstallLocation"][1] == r"C:\Moved",
-                   "the entry names the new folder")
+            expect(entry["InstallLocation"][1] == moved, "the entry names the new folder")
         else:
-            expect(session.uninstall_entry(ALL_USERS) is None, "the entry is gone")
+            expect("DisplayName" not in entry and entry.get("Journal", (None, None))[1] == "remove",
+                   "the entry is off Apps & features, its journal kept for the next run", f"{entry}")
+            status = run_setup(session, folder=moved)
+            expect(status == DONE and not session.unix_path(aside).exists(),
+                   "the next setup, the file let go, removes it and installs tavrin again", f"status {status}")
+            check_uninstalled(session, ALL_USERS, session.uninstall_entry(ALL_USERS)["QuietUninstallString"][1],
+                              moved)
     for folder in (tools, moved):
-        shutil.rmtree(session.unix_path(folder))
+        shutil.rmtree(session.unix_path(folder), ignore_errors=True)
     (session.drive_c / "held.txt").unlink()
     expect(not session.tavrin_paths(), "nothing else named tavrin is left",
            ", ".join(map(str, sorted(session.tavrin_paths()))))
