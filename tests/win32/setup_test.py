@@ -33,7 +33,17 @@ Wine prefix of its own:
   uninstalled in place, /D= inside or around it refused (3), an edited
   entry, a stray uninstaller and a gone entry end with 7;
 - the user's files of the package's names, an invalid /D= and the user's
-  own shortcut stop setup before it changes anything (3)."""
+  own shortcut stop setup before it changes anything (3);
+- the entry records each installed file's size and SHA-256, and only those
+  bytes are setup's: an edited README.txt, a README.txt of the user's in
+  the entry's folder and an entry edited to name the user's texts stop
+  setup (9, nothing changed), the uninstaller keeps them; a user's empty
+  ~setup.old stays; a set-aside copy held once there is no going back
+  ends a move or an uninstall with 10 and is removed by the next setup;
+- a /D= with a "/", quotes or 1,100 characters is refused (3), and a
+  running unzipped tavrin in a refused folder is not closed;
+- setup and uninstaller killed at steps of their journal are finished or
+  undone by the next setup (0), the folders setup made going with tavrin."""
 import argparse
 import getpass
 import hashlib
