@@ -1289,6 +1289,14 @@ def check_uninstalled(session, mode, uninstall_command, folder, running=None, ot
            ", ".join(sorted(f"{hive} {section}" for hive, section in sections)))
 
 
+STARTED = time.monotonic()
+
+
+def section(name):
+    """A part's heading, with the time the test has taken so far."""
+    print(f"-- {name} (at {time.monotonic() - STARTED:.0f} s)", flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser()
     for option in ("setup", "stand-in", "holder", "short-name", "prefix", "version", "wine", "wineserver", "xvfb", "xdotool",
@@ -1310,12 +1318,12 @@ def main():
     try:
         session.start()
 
-        print("-- for all users", flush=True)
+        section("for all users")
         result = session.wine(args.setup, "/S", "/AllUsers")
         expect(result.returncode == 0, "setup /S /AllUsers succeeds")
         if args.only:
             for name in args.only.split(","):
-                print(f"-- {name}", flush=True)
+                section(f"{name}")
                 check = globals()["check_" + name]
                 given = {"mode": ALL_USERS, "version": args.version}
                 check(session, *[given[name] for name in check.__code__.co_varnames[1:check.__code__.co_argcount]])
@@ -1346,7 +1354,7 @@ def main():
             for other in others:
                 other.end()
 
-        print("-- just for the current user", flush=True)
+        section("just for the current user")
         user_programs = session.unix_path(CURRENT_USER.folder).parent
         programs_there = user_programs.exists()
         result = session.wine(args.setup, "/S", "/CurrentUser")
@@ -1359,7 +1367,7 @@ def main():
         check_uninstalled(session, CURRENT_USER, entry["QuietUninstallString"][1], CURRENT_USER.folder)
         expect(programs_there or not user_programs.exists(), f"{user_programs.name}, made by setup, is gone too")
 
-        print("-- into a folder of one's choice", flush=True)
+        section("into a folder of one's choice")
         # /D= comes last and unquoted, spaces and all, as typed at a prompt
         # (Wine quotes an argument with spaces: hand it over word by word).
         # Its parent folder exists.
@@ -1392,14 +1400,14 @@ def main():
             parent = session.unix_path(folder).parent
             expect(not any(parent.iterdir()), f"{parent.name}, the chosen folder's parent, is left empty")
 
-        print("-- one folder under other names", flush=True)
+        section("one folder under other names")
         check_folder_identity(session, args.version)
 
-        print("-- folders with the user's files", flush=True)
+        section("folders with the user's files")
         check_users_files_kept(session)
         check_recorded_files(session)
 
-        print("-- stopped at each step", flush=True)
+        section("stopped at each step")
         check_killed_at_each_step(session, args.version)
     except (Failure, XServerError) as failure:
         print(f"FAIL  {failure}\n      prefix kept for a look: {session.prefix}")
@@ -1407,7 +1415,7 @@ def main():
         sys.exit(1)
     session.stop()
     shutil.rmtree(session.prefix)
-    print("setup, start, upgrade and uninstall as expected")
+    print(f"setup, start, upgrade and uninstall as expected, in {time.monotonic() - STARTED:.0f} s")
 
 
 if __name__ == "__main__":
