@@ -1023,8 +1023,8 @@ def check_users_files_kept(session):
         shutil.rmtree(session.unix_path(folder))
     check_uninstalled(session, ALL_USERS, entry["QuietUninstallString"][1], moved)
     expect(session.installed_files(own) == {"notes.txt": b"the user's notes"}, f"{own} and its notes stay")
-    for folder in (own, r"C:\Moved Here"):
-        shutil.rmtree(session.unix_path(folder))
+    expect(not session.unix_path(r"C:\Moved Here").exists(), r"C:\Moved Here, made by setup, went with tavrin")
+    shutil.rmtree(session.unix_path(own))
 
 
 def folder_contents(session, folder):
