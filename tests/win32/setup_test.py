@@ -1409,7 +1409,7 @@ def main():
 
         section("stopped at each step")
         check_killed_at_each_step(session, args.version)
-    except (Failure, XServerError) as failure:
+    except (Failure, XServerError, subprocess.TimeoutExpired) as failure:
         print(f"FAIL  {failure}\n      prefix kept for a look: {session.prefix}")
         session.stop()
         sys.exit(1)
