@@ -33,7 +33,7 @@ add_test(NAME windows_setup
                  --stand-in $<TARGET_FILE:window_stand_in> --holder $<TARGET_FILE:file_holder>
                  --short-name $<TARGET_FILE:short_name>
                  --wine ${WINE} --wineserver ${WINESERVER} --xvfb ${XVFB} --xdotool ${XDOTOOL} --xprop ${XPROP} --import ${IMPORT})
-set_tests_properties(windows_setup PROPERTIES FIXTURES_REQUIRED windows_packages RUN_SERIAL TRUE TIMEOUT 900)
+set_tests_properties(windows_setup PROPERTIES FIXTURES_REQUIRED windows_packages RUN_SERIAL TRUE TIMEOUT 1800)
 
 # The setup program and the ZIP built twice, as two machines would (other
 # folders, umask, time zone, locale and time), must be the same bytes, with

@@ -33,9 +33,20 @@ Wine prefix of its own:
   uninstalled in place, /D= inside or around it refused (3), an edited
   entry, a stray uninstaller and a gone entry end with 7;
 - the user's files of the package's names, an invalid /D= and the user's
-  own shortcut stop setup before it changes anything (3)."""
+  own shortcut stop setup before it changes anything (3);
+- the entry records each installed file's size and SHA-256, and only those
+  bytes are setup's: an edited README.txt, a README.txt of the user's in
+  the entry's folder and an entry edited to name the user's texts stop
+  setup (9, nothing changed), the uninstaller keeps them; a user's empty
+  ~setup.old stays; a set-aside copy held once there is no going back
+  ends a move or an uninstall with 10 and is removed by the next setup;
+- a /D= with a "/", quotes or 1,100 characters is refused (3), and a
+  running unzipped tavrin in a refused folder is not closed;
+- setup and uninstaller killed at steps of their journal are finished or
+  undone by the next setup (0), the folders setup made going with tavrin."""
 import argparse
 import getpass
+import hashlib
 import os
 import re
 import select
@@ -58,7 +69,8 @@ INSTALLED_FILES = {"tavrin.exe", "LICENSE.txt", "README.txt", "Uninstall.exe"}
 TAVRIN_WINDOW_CLASS = "tavrin.TfrmMain.FFB5B8C6-A495-47DC-9F91-57378684EC07"
 FOREIGN_WINDOW_CLASS = "TfrmMain"
 # The setup's exit statuses.
-DONE, CANCELLED, NOT_CLOSED, FILE_BLOCKED, BUSY, NOT_PUT_BACK, NOT_REGISTERED = 0, 1, 2, 3, 5, 6, 7
+DONE, CANCELLED, FILE_BLOCKED, BUSY, NOT_PUT_BACK, NOT_REGISTERED, NOT_CLOSED, NOT_SETUPS, LEFT_BEHIND = \
+    0, 1, 3, 5, 6, 7, 8, 9, 10
 
 
 class Mode:
@@ -161,7 +173,10 @@ class Session:
         return {m[1]: (m[2], m[3]) for m in re.finditer(r"^\s+(\S+)\s+(REG_\w+)\s+(.*?)\s*$", result.stdout, re.M)}
 
     def installed_files(self, folder):
-        """Every file of the folder and its bytes (and any folder in it)."""
+        """Every file of the folder and its bytes (and any folder in it);
+        None when the folder is not there."""
+        if not self.unix_path(folder).is_dir():
+            return None
         return {path.name: path.read_bytes() if path.is_file() else "a folder"
                 for path in self.unix_path(folder).iterdir()}
 
@@ -199,13 +214,34 @@ def check_installed(session, mode, version, folder=None):
         "QuietUninstallString": ("REG_SZ", f'"{uninstaller}" /S'),
         "NoModify": ("REG_DWORD", "0x1"),
         "NoRepair": ("REG_DWORD", "0x1"),
+        "Files": ("REG_SZ", records(session.installed_files(folder))),
     }
     for name, value in expected.items():
         expect(entry.get(name) == value, f"{name} = {entry.get(name)}")
     size_kb = int(entry.get("EstimatedSize", ("", "0"))[1], 16)
     expect(size_kb > 0, f"EstimatedSize = {size_kb} KB")
-    expect(set(entry) == set(expected) | {"EstimatedSize"}, "no other value in the entry")
+    # The folders above it that setup made, to go with it.
+    expect(set(entry) - {"MadeFolders"} == set(expected) | {"EstimatedSize"}, "no other value in the entry")
     return entry
+
+
+# The package's files in the order setup replaces them.
+PACKAGE_ORDER = ["tavrin.exe", "LICENSE.txt", "README.txt", "Uninstall.exe"]
+
+
+def records(files):
+    """What the entry records of the package's files (name -> bytes): each
+    one's size and SHA-256, as "name:size:hash|"."""
+    return "".join(f"{name}:{len(files[name])}:{hashlib.sha256(files[name]).hexdigest()}|"
+                   for name in PACKAGE_ORDER if name in files)
+
+
+def record_as_installed(session, mode, folder, files=None):
+    """The entry records the folder's package files as they are now (or
+    files, name -> bytes), as the release that installed them would have."""
+    files = files or session.installed_files(folder)
+    result = session.wine("reg", "add", mode.root + "\\" + UNINSTALL_KEY, "/v", "Files", "/d", records(files), "/f")
+    assert result.returncode == 0, result.stderr
 
 
 def check_registry_only_entry(session, mode):
@@ -379,6 +415,7 @@ def check_upgrade_closes_running_copy(session, mode, version):
     shipped = session.installed_files(folder)
     program_file = session.unix_path(folder) / "tavrin.exe"
     program_file.write_bytes(shipped["tavrin.exe"] + OLD_COPY_MARK)
+    record_as_installed(session, mode, folder)
     program, _ = start_program(session, folder)
     try:
         started = time.monotonic()
@@ -485,12 +522,20 @@ class InstalledCopy:
         return ", ".join(part for part in self.parts if now[part] != self.parts[part])
 
 
-def mark_as_older_copy(session, folder):
-    """Returns the shipped tavrin.exe's bytes."""
+def mark_as_older_copy(session, folder, mode):
+    """Returns the shipped tavrin.exe's bytes. The entry records the older
+    copy, as its release would have."""
     program_file = session.unix_path(folder) / "tavrin.exe"
     shipped = program_file.read_bytes()
     program_file.write_bytes(shipped + OLD_COPY_MARK)
+    record_as_installed(session, mode, folder)
     return shipped
+
+
+def put_back(session, mode, folder, name, data):
+    """A package file of the folder replaced by data, and so recorded."""
+    (session.unix_path(folder) / name).write_bytes(data)
+    record_as_installed(session, mode, folder)
 
 
 def check_other_programs_left_alone(session, mode, version):
@@ -519,7 +564,7 @@ def check_interactive_upgrade(session, mode, case):
     with Enter (Next, I Agree; an upgrade has no mode or folder page), each
     window focused first, as there is no window manager to do it."""
     confirm = case == "confirmed"
-    shipped = None if confirm else mark_as_older_copy(session, mode.folder)
+    shipped = None if confirm else mark_as_older_copy(session, mode.folder, mode)
     copy = InstalledCopy(session, mode, mode.folder)
     program = holder = None
     if case == "held":
@@ -585,7 +630,7 @@ def check_interactive_upgrade(session, mode, case):
         if holder:
             holder.end()
     if shipped:
-        (session.unix_path(mode.folder) / "tavrin.exe").write_bytes(shipped)
+        put_back(session, mode, mode.folder, "tavrin.exe", shipped)
 
 
 def check_failure(session, mode, what, status):
@@ -613,11 +658,11 @@ def check_failures_change_nothing(session, mode):
     session is; tavrin.exe held open by another program."""
     folder = mode.folder
     program_file = session.unix_path(folder) / "tavrin.exe"
-    shipped = mark_as_older_copy(session, folder)
+    shipped = mark_as_older_copy(session, folder, mode)
     older = program_file.read_bytes()
     stand_in = Path(session.args.stand_in).read_bytes()
     try:
-        program_file.write_bytes(stand_in)
+        put_back(session, mode, folder, "tavrin.exe", stand_in)
         unclosable = StandIn(session, folder + "\\tavrin.exe", TAVRIN_WINDOW_CLASS, "ignores-close")
         try:
             check_failure(session, mode, "a tavrin that will not close", NOT_CLOSED)
@@ -633,7 +678,7 @@ def check_failures_change_nothing(session, mode):
         finally:
             elsewhere.end()
 
-        program_file.write_bytes(older)
+        put_back(session, mode, folder, "tavrin.exe", older)
         holder = HeldFile(session, folder + "\\tavrin.exe")
         try:
             check_failure(session, mode, "tavrin.exe held open", FILE_BLOCKED)
@@ -641,7 +686,7 @@ def check_failures_change_nothing(session, mode):
             holder.end()
         expect(program_file.read_bytes() == older, "the older tavrin.exe is still in place")
     finally:
-        program_file.write_bytes(shipped)
+        put_back(session, mode, folder, "tavrin.exe", shipped)
 
 
 class ProgramsFolderAFile:
@@ -692,14 +737,14 @@ def check_undo_that_fails(session, mode, version):
     even one that then fails on a held file, puts it back first."""
     folder = mode.folder
     shipped = session.installed_files(folder)
-    mark_as_older_copy(session, folder)
+    mark_as_older_copy(session, folder, mode)
     older = (session.unix_path(folder) / "tavrin.exe").read_bytes()
     aside = session.unix_path(folder) / "~setup.old" / "tavrin.exe"
     shortcut = "C:\\" + str(mode.start_menu / "tavrin.lnk").replace("/", "\\")
     # The moment the old tavrin.exe's copy is set aside, the shortcut and
     # that copy are taken, while setup copies a large old Uninstall.exe.
     aside_name = folder + "\\~setup.old\\tavrin.exe"
-    (session.unix_path(folder) / "Uninstall.exe").write_bytes(shipped["Uninstall.exe"] + bytes(64 << 20))
+    put_back(session, mode, folder, "Uninstall.exe", shipped["Uninstall.exe"] + bytes(64 << 20))
     holder = HeldFile(session, shortcut, aside_name, aside_name)
     try:
         status = run_setup(session)
@@ -722,10 +767,6 @@ def check_undo_that_fails(session, mode, version):
     check_installed(session, mode, version)
 
 
-# The package's files in the order setup replaces them.
-PACKAGE_ORDER = ["tavrin.exe", "LICENSE.txt", "README.txt", "Uninstall.exe"]
-
-
 def check_stopped_runs_recovered(session, mode, version):
     """What an upgrade or uninstall killed after each of its steps leaves in
     the folder, laid out as it would be: after unpacking, with half of the
@@ -746,25 +787,28 @@ def check_stopped_runs_recovered(session, mode, version):
     }
     uninstall_state = [(None, shipped, None)] * 3 + [(shipped, None, None)]
 
-    def lay_out(state):
-        for folder_name in ("~setup.old", "~setup.new"):
-            (path / folder_name).mkdir(exist_ok=True)
+    def lay_out(state, recorded):
+        # The entry still records what the stopped run's release installed.
+        record_as_installed(session, mode, folder, recorded)
+        # Its working folders only where it had put files.
         for name, versions in zip(PACKAGE_ORDER, state):
             for where, files in zip((path, path / "~setup.old", path / "~setup.new"), versions):
                 if files:
+                    where.mkdir(exist_ok=True)
                     (where / name).write_bytes(files[name])
                 elif (where / name).exists():
                     (where / name).unlink()
 
     for what, state in upgrade_states.items():
-        lay_out(state)
+        lay_out(state, older)
         status = run_setup(session)
         expect(status == DONE and session.installed_files(folder) == shipped,
                f"after an upgrade stopped at {what}, setup /S puts the originals back and upgrades",
                f"status {status}, {sorted(session.installed_files(folder))}")
-    for what, state in (("an upgrade stopped at half the files replaced", upgrade_states["half the files replaced"]),
-                        ("an uninstall stopped with its files set aside", uninstall_state)):
-        lay_out(state)
+    for what, state, recorded in (
+            ("an upgrade stopped at half the files replaced", upgrade_states["half the files replaced"], older),
+            ("an uninstall stopped with its files set aside", uninstall_state, shipped)):
+        lay_out(state, recorded)
         entry = session.uninstall_entry(mode)
         print(f"      {what}:", flush=True)
         check_uninstalled(session, mode, entry["QuietUninstallString"][1], folder)
@@ -777,9 +821,8 @@ def check_previous_release_closed(session, mode):
     setup finds it by its process running the installed tavrin.exe, closes
     it and replaces it (status 0)."""
     folder = mode.folder
-    program_file = session.unix_path(folder) / "tavrin.exe"
     shipped = session.installed_files(folder)
-    program_file.write_bytes(Path(session.args.stand_in).read_bytes())
+    put_back(session, mode, folder, "tavrin.exe", Path(session.args.stand_in).read_bytes())
     previous = StandIn(session, folder + "\\tavrin.exe", FOREIGN_WINDOW_CLASS)
     try:
         status = run_setup(session)
@@ -840,7 +883,7 @@ def check_folder_identity(session, version):
     session.unix_path(link).symlink_to(session.unix_path(folder))
     for alias in (short, r"C:\Long Folder Name\\tavrin", r"C:\Long Folder Name\.\tavrin",
                   r"C:\Long Folder Name\tavrin\..\tavrin", link):
-        mark_as_older_copy(session, folder)
+        mark_as_older_copy(session, folder, ALL_USERS)
         running = start_program(session, link)[0] if alias == link else None
         try:
             status = run_setup(session, folder=alias)
@@ -980,8 +1023,243 @@ def check_users_files_kept(session):
         shutil.rmtree(session.unix_path(folder))
     check_uninstalled(session, ALL_USERS, entry["QuietUninstallString"][1], moved)
     expect(session.installed_files(own) == {"notes.txt": b"the user's notes"}, f"{own} and its notes stay")
-    for folder in (own, r"C:\Moved Here"):
+    expect(not session.unix_path(r"C:\Moved Here").exists(), r"C:\Moved Here, made by setup, went with tavrin")
+    shutil.rmtree(session.unix_path(own))
+
+
+def folder_contents(session, folder):
+    """Every file and folder under folder, with each file's bytes."""
+    path = session.unix_path(folder)
+    return {str(p.relative_to(path)): p.read_bytes() if p.is_file() else None for p in path.rglob("*")}
+
+
+def uninstall_in_place(session, folder):
+    """The uninstaller run in its folder (_?=, unquoted, last), so that its
+    status is its own: the status."""
+    return session.wine(folder + "\\Uninstall.exe", "/S", *("_?=" + folder).split(" ")).returncode
+
+
+def check_recorded_files(session):
+    """The entry records each file setup wrote (size and SHA-256); a file of
+    the package's names is setup's only while it is those bytes. An edited
+    README.txt stops an upgrade and a move (status 9, nothing changed) and
+    is kept by the uninstaller; so is a README.txt of the user's in the
+    entry's folder once tavrin's files were deleted by hand, and the user's
+    texts in a folder an edited entry names. A user's empty ~setup.old in
+    the installed folder stays through upgrade, a failed run and uninstall.
+    A set-aside copy another program takes once there is no going back
+    ends uninstall and move with status 10, the file left and named."""
+    tools = r"C:\Tools"
+    expect(run_setup(session, folder=tools) == DONE, f"setup /S /D={tools} succeeds")
+    readme = session.unix_path(tools) / "README.txt"
+    edited = readme.read_bytes() + b"my own notes\r\n"
+    readme.write_bytes(edited)
+    copy = InstalledCopy(session, ALL_USERS, tools)
+    for what, folder in (("an upgrade", None), ("a move", r"C:\Moved")):
+        status = run_setup(session, folder=folder)
+        changed = copy.changed()
+        expect(status == NOT_SETUPS and not changed and not session.unix_path(r"C:\Moved").exists(),
+               f"{what} over an edited README.txt ends with status {NOT_SETUPS}, nothing changed",
+               f"status {status}, changed: {changed}")
+    entry = session.uninstall_entry(ALL_USERS)
+    session.wine(*entry["QuietUninstallString"][1].replace('"', "").rsplit(" ", 1))
+    session.settle()
+    expect(session.uninstall_entry(ALL_USERS) is None and folder_contents(session, tools) == {"README.txt": edited},
+           "the uninstaller removes tavrin and keeps the edited README.txt, and the folder with it",
+           f"{sorted(folder_contents(session, tools))}")
+    status = run_setup(session, folder=tools)
+    expect(status == FILE_BLOCKED and folder_contents(session, tools) == {"README.txt": edited},
+           f"setup /S /D= that folder again ends with status {FILE_BLOCKED}, the README.txt kept", f"status {status}")
+    readme.unlink()
+
+    # tavrin's files deleted by hand, the entry left, a README.txt of the
+    # user's put there later.
+    expect(run_setup(session, folder=tools) == DONE, f"setup /S /D={tools} succeeds again")
+    for name in INSTALLED_FILES:
+        (session.unix_path(tools) / name).unlink()
+    readme.write_bytes(b"the user's own README")
+    copy = InstalledCopy(session, ALL_USERS, tools)
+    status = run_setup(session)
+    changed = copy.changed()
+    expect(status == NOT_SETUPS and not changed, f"setup /S over a README.txt of the user's in the entry's folder "
+                                                 f"ends with status {NOT_SETUPS}, nothing changed",
+           f"status {status}, changed: {changed}")
+
+    # The entry edited to name a folder of the user's texts.
+    docs = r"C:\Docs"
+    session.unix_path(docs).mkdir()
+    for name in ("README.txt", "LICENSE.txt"):
+        (session.unix_path(docs) / name).write_bytes(b"the user's " + name.encode())
+    kept = folder_contents(session, docs)
+    key = "HKLM\\" + UNINSTALL_KEY
+    for value, data in (("InstallLocation", docs), ("UninstallString", f'"{docs}\\Uninstall.exe"')):
+        session.wine("reg", "add", key, "/v", value, "/d", data, "/f")
+    status = run_setup(session)
+    expect(status == NOT_SETUPS and folder_contents(session, docs) == kept,
+           f"setup /S with an entry edited to name {docs} ends with status {NOT_SETUPS}, the user's texts kept",
+           f"status {status}")
+    session.wine("reg", "delete", key, "/f")
+    (session.drive_c / ALL_USERS.start_menu / "tavrin.lnk").unlink()
+    for folder in (tools, docs):
         shutil.rmtree(session.unix_path(folder))
+
+    # A user's empty ~setup.old in the installed folder.
+    expect(run_setup(session, folder=tools) == DONE, f"setup /S /D={tools} succeeds once more")
+    users_aside = session.unix_path(tools) / "~setup.old"
+    users_aside.mkdir()
+    expect(run_setup(session) == DONE and users_aside.is_dir(), "an upgrade keeps the user's empty ~setup.old")
+    holder = HeldFile(session, tools + "\\LICENSE.txt")
+    try:
+        status = run_setup(session)
+    finally:
+        holder.end()
+    expect(status == FILE_BLOCKED and users_aside.is_dir(),
+           f"a failed upgrade (status {FILE_BLOCKED}) keeps the user's empty ~setup.old", f"status {status}")
+    users_aside.rmdir()
+
+    # Set-aside copies another program takes the moment they are there
+    # (with a file of its own first).
+    moved = r"C:\Moved"
+    (session.drive_c / "held.txt").write_bytes(b"")
+
+    def again_for_uninstall():
+        shutil.rmtree(session.unix_path(moved))
+        run_setup(session, folder=moved)
+
+    for what, aside, run, again in (
+            ("a move", tools + r"\~setup.old\tavrin.exe", lambda: run_setup(session, folder=moved),
+             lambda: run_setup(session, folder=tools)),
+            ("an uninstall", moved + r"\~setup.old\tavrin.exe", lambda: uninstall_in_place(session, moved),
+             again_for_uninstall)):
+        for attempt in range(3):
+            holder = HeldFile(session, r"C:\held.txt", aside, aside)
+            try:
+                status = run()
+                held = holder.held()
+                left = session.unix_path(aside).is_file()
+            finally:
+                holder.end()
+            if held:
+                break
+            print("      the set-aside copy was gone before another program could take it: once more", flush=True)
+            again()
+        expect(held and status == LEFT_BEHIND and left,
+               f"{what} whose set-aside tavrin.exe another program holds ends with status {LEFT_BEHIND}, "
+               f"the file left", f"status {status}, held: {held}, left: {left}")
+        entry = session.uninstall_entry(ALL_USERS)
+        if what == "a move":
+            expect(entry["InstallLocation"][1] == moved, "the entry names the new folder")
+        else:
+            expect("DisplayName" not in entry and entry.get("Journal", (None, None))[1] == "remove",
+                   "the entry is off Apps & features, its journal kept for the next run", f"{entry}")
+            status = run_setup(session, folder=moved)
+            expect(status == DONE and not session.unix_path(aside).exists(),
+                   "the next setup, the file let go, removes it and installs tavrin again", f"status {status}")
+            check_uninstalled(session, ALL_USERS, session.uninstall_entry(ALL_USERS)["QuietUninstallString"][1],
+                              moved)
+    for folder in (tools, moved):
+        shutil.rmtree(session.unix_path(folder), ignore_errors=True)
+    (session.drive_c / "held.txt").unlink()
+    expect(not session.tavrin_paths(), "nothing else named tavrin is left",
+           ", ".join(map(str, sorted(session.tavrin_paths()))))
+
+
+def killed_at(session, step, program, *words):
+    """Runs program (setup or an uninstaller) with words, told to stop at
+    the journal step of that name, and kills it there: whether it got
+    there."""
+    held = session.drive_c / "held at step"
+    env = dict(session.env, TAVRIN_SETUP_HOLD=step, TAVRIN_SETUP_HELD=r"C:\held at step")
+    process = subprocess.Popen([session.args.wine, program, *words], env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 60
+    while not held.exists() and process.poll() is None and time.monotonic() < deadline:
+        time.sleep(0.05)
+    got_there = held.exists()
+    end(process)
+    if got_there:
+        held.unlink()
+    return got_there
+
+
+def check_killed_at_each_step(session, version):
+    """Setup and uninstaller killed at steps of their journal (a first
+    install, an upgrade in place, a move back and forth, an uninstall;
+    mid-way through writing the entry too): each time the next setup
+    finishes or undoes the stopped run and ends with 0, leaving one whole
+    copy where the entry says and nothing else named tavrin."""
+    entry = session.uninstall_entry(ALL_USERS)
+    if entry:  # run on its own, after an install
+        check_uninstalled(session, ALL_USERS, entry["QuietUninstallString"][1], entry["InstallLocation"][1])
+    # Their parents made by setup too, to go with them.
+    first, second = r"C:\Steps\tavrin", r"C:\Steps Moved\tavrin"
+    setup = session.args.setup
+
+    def setup_words(folder=None):
+        return ["/S", *(("/D=" + folder).split(" ") if folder else [])]
+
+    def uninstall(folder):
+        return folder + "\\Uninstall.exe", "/S", *("_?=" + folder).split(" ")
+
+    # (what, step, the run killed, the folder setup is then run with, where
+    # tavrin is to be found afterwards, the folder that is to be gone)
+    table = [
+        ("a first install", "shortcut", (setup, *setup_words(first)), first, first, None),
+        ("an upgrade in place", "entry-half", (setup, *setup_words()), None, first, None),
+        ("a move", "shortcut", (setup, *setup_words(second)), None, first, second),
+        ("a move", "entry-half", (setup, *setup_words(second)), None, second, first),
+        ("a move back", "set-old-aside", (setup, *setup_words(first)), None, first, second),
+        ("a move back", "tidy", (setup, *setup_words(second)), None, second, first),
+        ("an uninstall", "set-aside", uninstall(second), None, second, None),
+        ("an uninstall", "remove", uninstall(second), first, first, second),
+    ]
+    for what, step, killed_run, folder, expected, gone in table:
+        if what == "an upgrade in place":
+            mark_as_older_copy(session, first, ALL_USERS)
+        got_there = killed_at(session, step, *killed_run)
+        expect(got_there, f"{what} stopped at its journal's step {step}")
+        status = run_setup(session, folder=folder)
+        expect(status == DONE, f"after {what} killed at {step}, setup /S{' /D=' + folder if folder else ''} "
+                               f"ends with 0", f"status {status}")
+        check_installed(session, ALL_USERS, version, expected)
+        if gone:
+            expect(not session.unix_path(gone).exists(), f"{gone} is gone")
+    entry = session.uninstall_entry(ALL_USERS)
+    check_uninstalled(session, ALL_USERS, entry["QuietUninstallString"][1], first)
+    left = [folder for folder in (r"C:\Steps", r"C:\Steps Moved") if session.unix_path(folder).exists()]
+    expect(not left, "the folders setup made above tavrin's are gone too", ", ".join(left))
+
+
+def check_folder_as_typed(session):
+    """A /D= that NSIS would change on its way (a "/", quotes, a length it
+    cuts) is refused with status 3 before anything is done: the installed
+    copy as it was, no folder made, and a tavrin running in the folder named
+    not closed; nor is a running unzipped tavrin in a folder setup refuses
+    for the user's files in it."""
+    folder = ALL_USERS.folder
+    copy = InstalledCopy(session, ALL_USERS, folder)
+    # Word by word as typed at a prompt, but for the switch quoted whole.
+    for what, words in (("a /", "/D=C:\\Program Files/tavrin".split(" ")), ("a / elsewhere", ["/D=C:/Elsewhere"]),
+                        ("quotes", ['/D="C:\\Elsewhere"']), ("the switch quoted", ["/D=C:\\Program Files\\x"]),
+                        ("1100 characters", ["/D=C:\\" + "x" * 1100])):
+        status = session.wine(session.args.setup, "/S", *words).returncode
+        changed = copy.changed()
+        expect(status == FILE_BLOCKED and not changed and not session.unix_path(r"C:\Elsewhere").exists()
+               and not session.unix_path(r"C:\Program Filestavrin").exists(),
+               f"/D= with {what} ends with status {FILE_BLOCKED}, nothing changed", f"status {status}, {changed}")
+    unzipped = r"C:\Unzipped"
+    session.unix_path(unzipped).mkdir()
+    shutil.copy(session.args.stand_in, session.unix_path(unzipped) / "tavrin.exe")
+    running = StandIn(session, unzipped + "\\tavrin.exe", TAVRIN_WINDOW_CLASS)
+    try:
+        status = run_setup(session, folder=unzipped)
+        expect(status == FILE_BLOCKED and not running.asked_to_close() and running.running(),
+               f"setup /S /D= a folder with a running unzipped tavrin ends with status {FILE_BLOCKED}, "
+               f"the program not closed", f"status {status}")
+    finally:
+        running.end()
+    shutil.rmtree(session.unix_path(unzipped))
+    expect(not copy.changed(), "the installed copy is as it was")
 
 
 def check_uninstalled(session, mode, uninstall_command, folder, running=None, others=()):
@@ -1011,11 +1289,22 @@ def check_uninstalled(session, mode, uninstall_command, folder, running=None, ot
            ", ".join(sorted(f"{hive} {section}" for hive, section in sections)))
 
 
+STARTED = time.monotonic()
+
+
+def section(name):
+    """A part's heading, with the time the test has taken so far."""
+    print(f"-- {name} (at {time.monotonic() - STARTED:.0f} s)", flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser()
     for option in ("setup", "stand-in", "holder", "short-name", "prefix", "version", "wine", "wineserver", "xvfb", "xdotool",
                    "xprop", "import"):
         parser.add_argument("--" + option, required=True)
+    # To run a few parts by hand: after an install for all users, only
+    # these checks (the names of check_ functions, without "check_").
+    parser.add_argument("--only", default="")
     args = parser.parse_args()
     args.import_ = getattr(args, "import")
     for tool in ("wine", "wineserver", "xvfb", "xdotool", "xprop", "import_"):
@@ -1029,9 +1318,18 @@ def main():
     try:
         session.start()
 
-        print("-- for all users", flush=True)
+        section("for all users")
         result = session.wine(args.setup, "/S", "/AllUsers")
         expect(result.returncode == 0, "setup /S /AllUsers succeeds")
+        if args.only:
+            for name in args.only.split(","):
+                section(f"{name}")
+                check = globals()["check_" + name]
+                given = {"mode": ALL_USERS, "version": args.version}
+                check(session, *[given[name] for name in check.__code__.co_varnames[1:check.__code__.co_argcount]])
+            session.stop()
+            print("the parts asked for as expected")
+            return
         entry = check_installed(session, ALL_USERS, args.version)
         check_program_starts(session, ALL_USERS.folder)
         check_high_dpi(session, ALL_USERS.folder, 144)
@@ -1046,6 +1344,7 @@ def main():
         check_undo_that_fails(session, ALL_USERS, args.version)
         check_one_at_a_time(session, ALL_USERS)
         check_stopped_runs_recovered(session, ALL_USERS, args.version)
+        check_folder_as_typed(session)
         others = [StandIn(session, args.stand_in, window_class)
                   for window_class in (TAVRIN_WINDOW_CLASS, FOREIGN_WINDOW_CLASS)]
         try:
@@ -1055,7 +1354,9 @@ def main():
             for other in others:
                 other.end()
 
-        print("-- just for the current user", flush=True)
+        section("just for the current user")
+        user_programs = session.unix_path(CURRENT_USER.folder).parent
+        programs_there = user_programs.exists()
         result = session.wine(args.setup, "/S", "/CurrentUser")
         expect(result.returncode == 0, "setup /S /CurrentUser succeeds")
         check_installed(session, CURRENT_USER, args.version)
@@ -1064,8 +1365,9 @@ def main():
         entry = check_upgrade_closes_running_copy(session, CURRENT_USER, args.version)
         check_registry_only_entry(session, CURRENT_USER)
         check_uninstalled(session, CURRENT_USER, entry["QuietUninstallString"][1], CURRENT_USER.folder)
+        expect(programs_there or not user_programs.exists(), f"{user_programs.name}, made by setup, is gone too")
 
-        print("-- into a folder of one's choice", flush=True)
+        section("into a folder of one's choice")
         # /D= comes last and unquoted, spaces and all, as typed at a prompt
         # (Wine quotes an argument with spaces: hand it over word by word).
         # Its parent folder exists.
@@ -1098,18 +1400,22 @@ def main():
             parent = session.unix_path(folder).parent
             expect(not any(parent.iterdir()), f"{parent.name}, the chosen folder's parent, is left empty")
 
-        print("-- one folder under other names", flush=True)
+        section("one folder under other names")
         check_folder_identity(session, args.version)
 
-        print("-- folders with the user's files", flush=True)
+        section("folders with the user's files")
         check_users_files_kept(session)
-    except (Failure, XServerError) as failure:
+        check_recorded_files(session)
+
+        section("stopped at each step")
+        check_killed_at_each_step(session, args.version)
+    except (Failure, XServerError, subprocess.TimeoutExpired) as failure:
         print(f"FAIL  {failure}\n      prefix kept for a look: {session.prefix}")
         session.stop()
         sys.exit(1)
     session.stop()
     shutil.rmtree(session.prefix)
-    print("setup, start, upgrade and uninstall as expected")
+    print(f"setup, start, upgrade and uninstall as expected, in {time.monotonic() - STARTED:.0f} s")
 
 
 if __name__ == "__main__":
