@@ -17,7 +17,7 @@ import field_model as model  # noqa: E402
 from browser import decode_png, pixel  # noqa: E402
 from e2e_desktop import Checks  # noqa: E402
 from firefox import Firefox  # noqa: E402
-from webtest import CANVAS_STATE, sharpness_faults  # noqa: E402
+from webtest import CANVAS_STATE, screenshot_faults  # noqa: E402
 
 # Windows (CSS pixels at zoom 100 %), pixel ratio and zoom, emulated
 # through BiDi's setViewport (a zoom: that many CSS pixels fewer, a ratio
@@ -112,13 +112,7 @@ def sharp_everywhere(browser):
         shown = [state["width"] * dpr, state["height"] * dpr]
         check(state["backing"] == [round(v) for v in shown] and all(abs(v - round(v)) < 0.1 for v in shown),
               "%s: the backing store is the %s device pixels shown (%s)" % (name, shown, state["backing"]))
-        screen = decode_png(browser.screenshot())
-        left, top = round(state["left"] * dpr), round(state["top"] * dpr)
-        backing = state["backing"]
-        rows = min(backing[1], screen[1] - top)
-        rgba = b"".join(screen[2][((top + y) * screen[0] + left) * 4:((top + y) * screen[0] + left + backing[0]) * 4]
-                        for y in range(rows))
-        faults = sharpness_faults((backing[0], rows, rgba), field, backing)
+        faults = screenshot_faults(decode_png(browser.screenshot()), state, field)
         check(not faults, "%s: the field sharp on screen %s" % (name, faults))
         check(state["left"] >= 0 and state["left"] + state["width"] <= state["viewport"][0],
               "%s: the field within the window's width" % name)

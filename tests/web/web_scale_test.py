@@ -12,7 +12,7 @@ that much larger.
   web_scale_test.py PAGE.html"""
 
 from webtest import *  # noqa: F403
-from webtest import (CANVAS_STATE, CELLS_ORIGIN, CLIENT_SIZE, SILVER, WHITE, open_page, run, sharpness_faults,
+from webtest import (CANVAS_STATE, CELLS_ORIGIN, CLIENT_SIZE, SILVER, WHITE, open_page, run, screenshot_faults,
                      stop_animation)
 
 # Window (CSS pixels at zoom 100 %), the screen's pixel ratio, the zoom,
@@ -115,13 +115,7 @@ def fitted_and_zoomed(checks, ratio, windows):
                          % (name, [round(s, 2) for s in shown], state["backing"]))
             # What the screen shows of the canvas (all of it, or its top
             # where the window is shorter).
-            screen = page.screenshot()
-            left, top = round(state["left"] * dpr), round(state["top"] * dpr)
-            backing = state["backing"]
-            rows = min(backing[1], screen[1] - top)
-            rgba = b"".join(screen[2][((top + y) * screen[0] + left) * 4:((top + y) * screen[0] + left + backing[0]) * 4]
-                            for y in range(rows))
-            faults = sharpness_faults((backing[0], rows, rgba), field, backing)
+            faults = screenshot_faults(page.screenshot(), state, field)
             checks.check(not faults, "%s: the field sharp on screen %s" % (name, faults))
             viewport = state["viewport"]
             checks.check(state["left"] >= 0 and state["left"] + state["width"] <= viewport[0] and

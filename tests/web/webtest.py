@@ -226,6 +226,19 @@ def sharpness_faults(image, field, backing=None):
     return faults
 
 
+
+def screenshot_faults(screen, state, field):
+    """sharpness_faults of the canvas as a screenshot of the viewport
+    (width, height, RGBA bytes) shows it, CANVAS_STATE giving its place:
+    all of it, or its top rows where the window is shorter."""
+    ratio = state["ratio"]
+    left, top = round(state["left"] * ratio), round(state["top"] * ratio)
+    backing = state["backing"]
+    rows = min(backing[1], screen[1] - top)
+    rgba = b"".join(screen[2][((top + y) * screen[0] + left) * 4:((top + y) * screen[0] + left + backing[0]) * 4]
+                    for y in range(rows))
+    return sharpness_faults((backing[0], rows, rgba), field, backing)
+
 def page_size():
     return os.path.getsize(sys.argv[1])
 
